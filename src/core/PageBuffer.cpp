@@ -1,0 +1,45 @@
+#include "PageBuffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <utility>
+
+namespace qv {
+
+TPageBuffer::TPageBuffer(TPageBuffer&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)) {}
+
+TPageBuffer& TPageBuffer::operator=(TPageBuffer&& other) noexcept {
+    if (this != &other) {
+        Release();
+        FData = std::exchange(other.FData, nullptr);
+        FSize = std::exchange(other.FSize, 0);
+    }
+    return *this;
+}
+
+bool TPageBuffer::Allocate(std::size_t bytes) {
+    Release();
+    if (bytes == 0) return true;
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return false;
+    madvise(p, bytes, MADV_HUGEPAGE);
+    FData = p;
+    FSize = bytes;
+    return true;
+}
+
+void TPageBuffer::Release() {
+    if (FData) munmap(FData, FSize);
+    FData = nullptr;
+    FSize = 0;
+}
+
+void AdviseHugePages(void* data, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace qv

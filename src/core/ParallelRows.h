@@ -1,0 +1,39 @@
+#pragma once
+// Splits a row range among threads. Only for loops whose rows are independent, so the result is
+// identical to a single-threaded run whatever the thread count.
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace qv {
+
+// Both cores of the machine, or what the system reports.
+inline int HardwareThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+// Calls body(first, last) on consecutive row ranges covering [0, rows). A thread gets at least
+// 16k pixels: fewer are not worth its start-up cost.
+template <class Body>
+void ParallelRows(int rows, long long pixelsPerRow, int threads, Body&& body) {
+    constexpr long long MinPixelsPerThread = 16384;
+    const long long total = static_cast<long long>(rows) * std::max(1LL, pixelsPerRow);
+    const int useful = static_cast<int>(std::min<long long>(threads, total / MinPixelsPerThread));
+    const int n = std::max(1, std::min(useful, rows));
+    if (n <= 1) {
+        if (rows > 0) body(0, rows);
+        return;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(n - 1);
+    for (int i = 1; i < n; ++i) {
+        const int first = static_cast<int>(static_cast<long long>(rows) * i / n);
+        const int last = static_cast<int>(static_cast<long long>(rows) * (i + 1) / n);
+        pool.emplace_back([&body, first, last] { body(first, last); });
+    }
+    body(0, static_cast<int>(static_cast<long long>(rows) / n));
+    for (std::thread& t : pool) t.join();
+}
+
+} // namespace qv
