@@ -1,1 +1,642 @@
-// pending
+#include "FITS.h"
+
+#include "SafeFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qv {
+
+namespace {
+
+constexpr int ValueColumn = 10; // column 11, counted from 0
+constexpr int ValueWidth = 20;  // columns 11-30
+constexpr int CommentText = 8;  // COMMENT text starts in column 9
+// Nothing real comes near this many cards; a large file without END must not fill the memory.
+constexpr int MaxHeaderCards = 100000;
+// Samples are moved through a block that stays in the cache.
+constexpr std::size_t StagingBytes = 256 * 1024;
+
+const std::string HeaderFault = "An error occurred parsing the FITS header.";
+const std::string OpenFault = "An error occurred opening FITS file: ";
+const std::string KeywordFault = "An error occurred processing FITS keyword: ";
+const std::string DimensionsFault = "Only FITS files with 1 or 2 dimensions are supported.";
+const std::string TypeFault =
+    "This FITS file contains a data type which is not currently supported.";
+
+// ---- cards ----------------------------------------------------------------------------------
+
+std::string PaddedKeyword(const std::string& keyword) {
+    std::string k = keyword.substr(0, 8);
+    k.resize(8, ' ');
+    return k;
+}
+
+bool Matches(const std::string& card, const std::string& padded) {
+    return card.size() >= 8 && card.compare(0, 8, padded) == 0;
+}
+
+bool IsEndCard(const std::string& card) {
+    std::string_view k(card.data(), std::min<std::size_t>(8, card.size()));
+    while (!k.empty() && k.back() == ' ') k.remove_suffix(1);
+    while (!k.empty() && k.front() == ' ') k.remove_prefix(1);
+    return k == "END";
+}
+
+// Columns 11-30 without surrounding blanks. A comment that starts inside them is not part of the
+// value (free-format cards put it there).
+std::string ValueText(const std::string& card) {
+    std::string v = card.size() > ValueColumn ? card.substr(ValueColumn, ValueWidth) : "";
+    const std::size_t slash = v.find('/');
+    if (slash != std::string::npos) v.erase(slash);
+    const std::size_t first = v.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return v.substr(first, v.find_last_not_of(' ') - first + 1);
+}
+
+// A leading "+" is allowed on FITS numbers but not by from_chars.
+std::string_view WithoutPlus(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    return text;
+}
+
+bool ParseInt(const std::string& text, std::int32_t& value) {
+    const std::string_view t = WithoutPlus(text);
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return ec == std::errc() && end == t.data() + t.size();
+}
+
+// "." is the separator whatever the locale; a Fortran "D" exponent reads as "E".
+bool ParseReal(const std::string& text, long double& value) {
+    std::string s(WithoutPlus(text));
+    std::replace_if(s.begin(), s.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+std::string BlankCard(const std::string& keyword) {
+    std::string card(FITSCardBytes, ' ');
+    card.replace(0, std::min<std::size_t>(8, keyword.size()), keyword, 0, 8);
+    return card;
+}
+
+std::string ValueCard(const std::string& keyword) {
+    std::string card = BlankCard(keyword);
+    card.replace(8, 2, "= ");
+    return card;
+}
+
+// The text right-justified to end in column 30.
+std::string RightJustified(const std::string& keyword, const std::string& text) {
+    std::string card = ValueCard(keyword);
+    const std::size_t n = std::min<std::size_t>(text.size(), ValueWidth);
+    card.replace(ValueColumn + ValueWidth - n, n, text, text.size() - n, n);
+    return card;
+}
+
+// Exponent form, one digit before the point. The shortest digits that read back to the same
+// double; a value that needs more than the 20 columns gets the nearest one that fits.
+std::string RealText(double value) {
+    auto format = [value](int precision) {
+        char text[64];
+        const auto result = precision < 0
+                                ? std::to_chars(text, text + sizeof text, value,
+                                                std::chars_format::scientific)
+                                : std::to_chars(text, text + sizeof text, value,
+                                                std::chars_format::scientific, precision);
+        std::string s(text, result.ptr);
+        const std::size_t e = s.find('e');
+        if (e == std::string::npos) return s; // inf or nan
+        s[e] = 'E';
+        if (s.find('.') == std::string::npos) s.insert(e, ".0");
+        return s;
+    };
+    std::string s = format(-1);
+    for (int precision = 16; s.size() > ValueWidth && precision >= 1; --precision)
+        s = format(precision);
+    return s;
+}
+
+// Quotes inside the text are doubled; the closing quote lands in column 80 at the latest and
+// never splits a doubled quote.
+std::string QuotedText(const std::string& text) {
+    constexpr std::size_t MaxText = FITSCardBytes - ValueColumn - 2;
+    constexpr std::size_t MinText = 8;
+    std::string q;
+    for (char c : text) {
+        const std::size_t need = c == '\'' ? 2 : 1;
+        if (q.size() + need > MaxText) break;
+        q.append(need, c);
+    }
+    if (q.size() < MinText) q.resize(MinText, ' ');
+    return "'" + q + "'";
+}
+
+// ---- samples --------------------------------------------------------------------------------
+
+// The low 16 bits of an integral value, as two's complement does it. Not a number gives 0.
+std::uint16_t LowWord(long double x) {
+    constexpr long double Limit = 9.2e18L;
+    if (!(std::fabs(x) < Limit)) {
+        x = std::fmod(x, 65536.0L);
+        if (std::isnan(x)) return 0;
+    }
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(x));
+}
+
+std::uint16_t LoadBig16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
+std::uint32_t LoadBig32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+void StoreBig16(std::uint8_t* p, std::uint16_t v) {
+    v = __builtin_bswap16(v);
+    std::memcpy(p, &v, 2);
+}
+void StoreBig32(std::uint8_t* p, std::uint32_t v) {
+    v = __builtin_bswap32(v);
+    std::memcpy(p, &v, 4);
+}
+
+// BSCALE 1 with an integral BZERO: BZERO + raw is exact in extended precision, so rounding
+// changes nothing and its low 16 bits are those of the 16-bit sum.
+bool IntegralScaling(const TFITSLayout& layout) {
+    return layout.BScale == 1 && layout.BZero == std::trunc(layout.BZero) &&
+           std::fabs(layout.BZero) < 4.6e18L;
+}
+// BSCALE 1 with BZERO 0: the float itself, except that 0 + (-0) is +0 and a signalling NaN
+// comes out quiet, which is what adding +0 in single precision does too.
+bool IdentityScaling(const TFITSLayout& layout) {
+    return layout.BScale == 1 && layout.BZero == 0;
+}
+
+using TConvert = void (*)(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
+                          std::size_t count);
+
+void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                     std::size_t count) {
+    const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
+    auto* words = reinterpret_cast<std::uint16_t*>(out);
+    for (std::size_t i = 0; i < count; ++i)
+        words[i] = static_cast<std::uint16_t>(LoadBig16(in + 2 * i) + offset);
+}
+
+void ReadWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                     std::size_t count) {
+    auto* words = reinterpret_cast<std::uint16_t*>(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto raw = static_cast<std::int16_t>(LoadBig16(in + 2 * i));
+        words[i] = LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+    }
+}
+
+void ReadFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
+                     std::size_t count) {
+    auto* floats = reinterpret_cast<float*>(out);
+    for (std::size_t i = 0; i < count; ++i)
+        floats[i] = std::bit_cast<float>(LoadBig32(in + 4 * i)) + 0.0f;
+}
+
+void ReadFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                      std::size_t count) {
+    auto* floats = reinterpret_cast<float*>(out);
+    for (std::size_t i = 0; i < count; ++i) {
+        const long double raw = std::bit_cast<float>(LoadBig32(in + 4 * i));
+        floats[i] = static_cast<float>(layout.BZero + layout.BScale * raw);
+    }
+}
+
+TConvert ReaderFor(const TFITSLayout& layout) {
+    if (layout.BitPix == 16) return IntegralScaling(layout) ? ReadWordsOffset : ReadWordsScaled;
+    return IdentityScaling(layout) ? ReadFloatsPlain : ReadFloatsScaled;
+}
+
+void WriteWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                      std::size_t count) {
+    const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
+    const auto* words = reinterpret_cast<const std::uint16_t*>(in);
+    for (std::size_t i = 0; i < count; ++i)
+        StoreBig16(out + 2 * i, static_cast<std::uint16_t>(words[i] - offset));
+}
+
+void WriteWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                      std::size_t count) {
+    const auto* words = reinterpret_cast<const std::uint16_t*>(in);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto s = static_cast<std::int16_t>(words[i]);
+        StoreBig16(out + 2 * i, LowWord(std::nearbyint((s - layout.BZero) / layout.BScale)));
+    }
+}
+
+// (v - 0) / 1 is v; only a signalling NaN changes, it comes out quiet.
+void WriteFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
+                      std::size_t count) {
+    const auto* bits = reinterpret_cast<const std::uint32_t*>(in);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t b = bits[i];
+        const bool nan = (b & 0x7fffffffu) > 0x7f800000u;
+        StoreBig32(out + 4 * i, nan ? b | 0x00400000u : b);
+    }
+}
+
+void WriteFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
+                       std::size_t count) {
+    const auto* floats = reinterpret_cast<const float*>(in);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<float>((floats[i] - layout.BZero) / layout.BScale);
+        StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(v));
+    }
+}
+
+TConvert WriterFor(const TFITSLayout& layout) {
+    if (layout.BitPix == 16) return IntegralScaling(layout) ? WriteWordsOffset : WriteWordsScaled;
+    return IdentityScaling(layout) ? WriteFloatsPlain : WriteFloatsScaled;
+}
+
+// Walks the samples in file order across the rows of a target or source, a block at a time.
+template <class RowOf, class Step>
+void ForEachBlock(const TFITSLayout& layout, RowOf rowOf, Step step) {
+    const std::size_t bps = layout.BytesPerSample();
+    const std::size_t blockSamples = StagingBytes / bps;
+    std::size_t left = layout.SampleCount();
+    std::size_t x = 0;
+    int y = 0;
+    while (left > 0) {
+        const std::size_t n = std::min(left, blockSamples);
+        std::size_t done = 0;
+        auto visit = [&](auto&& part) {
+            while (done < n) {
+                const std::size_t take = std::min(n - done, static_cast<std::size_t>(layout.Width) - x);
+                part(done * bps, static_cast<std::uint8_t*>(rowOf(y)) + x * bps, take);
+                done += take;
+                x += take;
+                if (x == static_cast<std::size_t>(layout.Width)) x = 0, ++y;
+            }
+        };
+        if (!step(n * bps, visit)) return;
+        left -= n;
+    }
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+class TFileHandle {
+public:
+    explicit TFileHandle(const std::string& name) : FFd(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~TFileHandle() {
+        if (FFd >= 0) close(FFd);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    bool IsOpen() const { return FFd >= 0; }
+    int Fd() const { return FFd; }
+
+    // Reads up to "bytes"; fewer only at the end of the file. -1 on an error.
+    long long ReadSome(void* data, std::size_t bytes) {
+        auto* p = static_cast<char*>(data);
+        std::size_t got = 0;
+        while (got < bytes) {
+            const ssize_t n = ::read(FFd, p + got, bytes - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return static_cast<long long>(got);
+    }
+
+private:
+    int FFd;
+};
+
+bool IsSupported(int bitpix) { return bitpix == 16 || bitpix == -32; }
+
+std::size_t DataOffset(int cards) {
+    const std::size_t bytes = static_cast<std::size_t>(cards) * FITSCardBytes;
+    return (bytes + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
+}
+
+// Checks what the header promises against the file before anything is allocated. True when
+// the data can be read; otherwise the message has been shown.
+bool CheckLayout(IMessageSink& sink, const std::string& name, const TFITSLayout& layout,
+                 std::size_t dataOffset, std::uint64_t fileSize) {
+    if (layout.NAxis != 1 && layout.NAxis != 2) {
+        ShowError(sink, DimensionsFault);
+        return false;
+    }
+    if (!IsSupported(layout.BitPix)) {
+        ShowError(sink, TypeFault);
+        return false;
+    }
+    if (layout.Width <= 0 || layout.Height <= 0) {
+        ShowError(sink, "The FITS file " + name + " has no pixels.");
+        return false;
+    }
+    const std::uint64_t available = fileSize > dataOffset ? fileSize - dataOffset : 0;
+    if (layout.SampleCount() > available / layout.BytesPerSample()) {
+        ShowError(sink, "The FITS file " + name + " is shorter than its header says.");
+        return false;
+    }
+    return true;
+}
+
+bool ReadSamples(TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
+                 IFITSRowTarget& target) {
+    if (lseek(file.Fd(), static_cast<off_t>(dataOffset), SEEK_SET) < 0) return false;
+    posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    const auto staging = std::make_unique<std::uint8_t[]>(StagingBytes);
+    const TConvert convert = ReaderFor(layout);
+    bool ok = true;
+    ForEachBlock(layout, [&](int y) { return target.Row(y); }, [&](std::size_t bytes, auto&& visit) {
+        if (file.ReadSome(staging.get(), bytes) != static_cast<long long>(bytes)) return ok = false;
+        visit([&](std::size_t at, std::uint8_t* row, std::size_t count) {
+            convert(layout, staging.get() + at, row, count);
+        });
+        return true;
+    });
+    return ok;
+}
+
+// The header lines as 80-column cards up to the first END (one is added when missing), padded
+// with blanks to a whole record.
+std::string HeaderBytes(const TFITSHeader& header) {
+    std::string bytes;
+    bool ended = false;
+    for (const std::string& line : header) {
+        std::string card = line.substr(0, FITSCardBytes);
+        card.resize(FITSCardBytes, ' ');
+        bytes += card;
+        if ((ended = IsEndCard(line))) break;
+    }
+    if (!ended) bytes += KeywordCard("END");
+    bytes.resize(DataOffset(static_cast<int>(bytes.size() / FITSCardBytes)), ' ');
+    return bytes;
+}
+
+bool WriteSamples(TSafeFile& file, const TFITSLayout& layout, const IFITSRowSource& source) {
+    const auto staging = std::make_unique<std::uint8_t[]>(StagingBytes);
+    const TConvert convert = WriterFor(layout);
+    bool ok = true;
+    ForEachBlock(layout, [&](int y) { return const_cast<void*>(source.Row(y)); },
+                 [&](std::size_t bytes, auto&& visit) {
+                     visit([&](std::size_t at, std::uint8_t* row, std::size_t count) {
+                         convert(layout, row, staging.get() + at, count);
+                     });
+                     return ok = file.Write(staging.get(), bytes);
+                 });
+    if (!ok) return false;
+    const std::size_t dataBytes = layout.SampleCount() * layout.BytesPerSample();
+    const std::size_t padding = (FITSRecordBytes - dataBytes % FITSRecordBytes) % FITSRecordBytes;
+    const std::string zeros(padding, '\0');
+    return file.Write(zeros.data(), zeros.size());
+}
+
+// The flat buffer as rows.
+class TBufferTarget final : public IFITSRowTarget {
+public:
+    explicit TBufferTarget(TFITSBuffer& buffer) : FBuffer(buffer) {}
+    bool Prepare(const TFITSLayout& layout) override {
+        FBuffer.Layout = layout;
+        FRowBytes = static_cast<std::size_t>(layout.Width) * layout.BytesPerSample();
+        return FBuffer.Samples.Allocate(FRowBytes * layout.Height);
+    }
+    void* Row(int y) override { return FBuffer.Samples.As<std::uint8_t>() + y * FRowBytes; }
+
+private:
+    TFITSBuffer& FBuffer;
+    std::size_t FRowBytes = 0;
+};
+
+class TBufferSource final : public IFITSRowSource {
+public:
+    TBufferSource(const TFITSLayout& layout, const void* samples)
+        : FLayout(layout), FSamples(static_cast<const std::uint8_t*>(samples)) {}
+    int BitPix() const override { return FLayout.BitPix; }
+    int Width() const override { return FLayout.Width; }
+    int Height() const override { return FLayout.Height; }
+    const void* Row(int y) const override {
+        return FSamples + static_cast<std::size_t>(y) * FLayout.Width * FLayout.BytesPerSample();
+    }
+
+private:
+    TFITSLayout FLayout;
+    const std::uint8_t* FSamples;
+};
+
+} // namespace
+
+// ---- header ---------------------------------------------------------------------------------
+
+int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& header) {
+    header.clear();
+    TFileHandle file(name);
+    if (!file.IsOpen()) return -1;
+    constexpr std::size_t BlockBytes = 16 * FITSRecordBytes;
+    std::string block(BlockBytes, '\0');
+    while (header.size() < MaxHeaderCards) {
+        const long long got = file.ReadSome(block.data(), BlockBytes);
+        if (got < 0) {
+            ShowError(sink, HeaderFault);
+            break;
+        }
+        // A partial card at the end of the file is not a card.
+        for (long long at = 0; at + FITSCardBytes <= got; at += FITSCardBytes) {
+            header.push_back(block.substr(static_cast<std::size_t>(at), FITSCardBytes));
+            if (IsEndCard(header.back())) return static_cast<int>(header.size());
+        }
+        if (got < static_cast<long long>(BlockBytes)) break;
+    }
+    return static_cast<int>(header.size());
+}
+
+bool HasKeyword(IMessageSink&, const TFITSHeader& header, const std::string& keyword) {
+    const std::string k = PaddedKeyword(keyword);
+    return std::any_of(header.begin(), header.end(),
+                       [&](const std::string& card) { return Matches(card, k); });
+}
+
+std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header,
+                           const std::string& keyword) {
+    const std::string k = PaddedKeyword(keyword);
+    std::int32_t result = 0;
+    for (const std::string& card : header) {
+        if (!Matches(card, k)) continue;
+        if (!ParseInt(ValueText(card), result)) {
+            ShowError(sink, KeywordFault + keyword + ".");
+            return 0;
+        }
+    }
+    return result;
+}
+
+long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
+                            const std::string& keyword) {
+    const std::string k = PaddedKeyword(keyword);
+    long double result = 0;
+    for (const std::string& card : header) {
+        if (!Matches(card, k)) continue;
+        if (!ParseReal(ValueText(card), result)) {
+            ShowError(sink, KeywordFault + keyword + ".");
+            result = 0;
+        }
+    }
+    return result;
+}
+
+void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t value) {
+    const std::string k = PaddedKeyword(keyword);
+    for (std::string& card : header) {
+        if (!Matches(card, k)) continue;
+        const std::string text = std::to_string(value);
+        if (card.size() < ValueColumn + ValueWidth) card.resize(ValueColumn + ValueWidth, ' ');
+        card.replace(ValueColumn, ValueWidth, std::string(ValueWidth - text.size(), ' ') + text);
+        return;
+    }
+}
+
+TFITSLayout GetFITSLayout(IMessageSink& sink, const TFITSHeader& header) {
+    TFITSLayout layout;
+    layout.BScale = HasKeyword(sink, header, "BSCALE") ? GetFloatKeyword(sink, header, "BSCALE") : 1;
+    layout.BZero = HasKeyword(sink, header, "BZERO") ? GetFloatKeyword(sink, header, "BZERO") : 0;
+    layout.Width = GetIntKeyword(sink, header, "NAXIS1");
+    layout.Height = GetIntKeyword(sink, header, "NAXIS2");
+    layout.BitPix = GetIntKeyword(sink, header, "BITPIX");
+    layout.NAxis = GetIntKeyword(sink, header, "NAXIS");
+    if (layout.NAxis == 1) layout.Height = 1;
+    return layout;
+}
+
+// ---- reading and writing --------------------------------------------------------------------
+
+int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header,
+             IFITSRowTarget& target) {
+    const int cards = ReadFITSHeader(sink, name, header);
+    if (cards < 0) {
+        ShowError(sink, OpenFault + name);
+        return -1;
+    }
+    if (cards == 0 || !IsEndCard(header.back())) {
+        ShowError(sink, "The FITS header of " + name + " has no END card.");
+        return -1;
+    }
+    const TFITSLayout layout = GetFITSLayout(sink, header);
+    TFileHandle file(name);
+    struct stat st;
+    if (!file.IsOpen() || fstat(file.Fd(), &st) != 0) {
+        ShowErrorNumber(sink, 2002);
+        return -1;
+    }
+    const std::size_t offset = DataOffset(cards);
+    if (!CheckLayout(sink, name, layout, offset, static_cast<std::uint64_t>(st.st_size)))
+        return -1;
+    if (!target.Prepare(layout) || !ReadSamples(file, offset, layout, target)) {
+        ShowErrorNumber(sink, 2002);
+        return -1;
+    }
+    return 0;
+}
+
+int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header,
+             TFITSBuffer& buffer) {
+    TBufferTarget target(buffer);
+    const int status = ReadFITS(sink, name, header, target);
+    if (status != 0) buffer = TFITSBuffer();
+    return status;
+}
+
+namespace {
+
+// Nothing is written unless the header describes the source's samples.
+int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& header,
+              const TFITSLayout& layout, const IFITSRowSource& source) {
+    const bool agrees = IsSupported(layout.BitPix) && layout.BitPix == source.BitPix() &&
+                        layout.Width > 0 && layout.Width == source.Width() &&
+                        layout.Height > 0 && layout.Height == source.Height();
+    TSafeFile file(name);
+    const std::string head = HeaderBytes(header);
+    if (!agrees || !file.Open() || !file.Write(head.data(), head.size()) ||
+        !WriteSamples(file, layout, source) || !file.Commit()) {
+        ShowErrorNumber(sink, 2001);
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& header,
+              const IFITSRowSource& source) {
+    return WriteFITS(sink, name, header, GetFITSLayout(sink, header), source);
+}
+
+int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& header,
+              const void* samples, std::size_t sampleCount) {
+    const TFITSLayout layout = GetFITSLayout(sink, header);
+    if (sampleCount < layout.SampleCount()) {
+        ShowErrorNumber(sink, 2001);
+        return -1;
+    }
+    return WriteFITS(sink, name, header, layout, TBufferSource(layout, samples));
+}
+
+// ---- header making --------------------------------------------------------------------------
+
+TFITSHeader MakeFITSHeader(int bitpix, int width, int height, double bscale, double bzero,
+                           const std::string& name) {
+    TFITSHeader header{
+        LogicalCard("SIMPLE", true),
+        IntegerCard("BITPIX", bitpix),
+        IntegerCard("NAXIS", 2),
+        IntegerCard("NAXIS1", width),
+        IntegerCard("NAXIS2", height),
+        RealCard("BZERO", bzero),
+        RealCard("BSCALE", bscale),
+        StringCard("ORIGIN", "Quorvel Image 3.0"),
+        CommentCard("https://www.tallowmerelabs.example/quorvel"),
+    };
+    if (!name.empty()) header.push_back(StringCard("ORIGNAME", name));
+    header.push_back(KeywordCard("END"));
+    return header;
+}
+
+std::string LogicalCard(const std::string& keyword, bool value) {
+    return RightJustified(keyword, value ? "T" : "F");
+}
+
+std::string IntegerCard(const std::string& keyword, std::int64_t value) {
+    return RightJustified(keyword, std::to_string(value));
+}
+
+std::string RealCard(const std::string& keyword, double value) {
+    return RightJustified(keyword, RealText(value));
+}
+
+std::string StringCard(const std::string& keyword, const std::string& text) {
+    std::string card = ValueCard(keyword);
+    const std::string quoted = QuotedText(text);
+    card.replace(ValueColumn, quoted.size(), quoted);
+    return card;
+}
+
+std::string CommentCard(const std::string& text) {
+    std::string card = BlankCard("COMMENT").substr(0, CommentText) + text;
+    if (card.size() < FITSCardBytes) card.resize(FITSCardBytes, ' ');
+    return card;
+}
+
+std::string KeywordCard(const std::string& keyword) { return BlankCard(keyword); }
+
+} // namespace qv

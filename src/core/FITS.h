@@ -40,6 +40,7 @@ void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t
 
 // What the header says of the data.
 struct TFITSLayout {
+    int NAxis = 0;
     int BitPix = 0;
     int Width = 0;
     int Height = 0;
@@ -49,6 +50,10 @@ struct TFITSLayout {
     int BytesPerSample() const { return BitPix == 16 ? 2 : 4; }
     std::size_t SampleCount() const { return static_cast<std::size_t>(Width) * Height; }
 };
+
+// BITPIX, NAXIS, NAXIS1, NAXIS2, BSCALE (default 1) and BZERO (default 0) of a header. A file of
+// one axis holds a single row, so its Height is 1 whatever NAXIS2 says.
+TFITSLayout GetFITSLayout(IMessageSink& sink, const TFITSHeader& header);
 
 // Where the reader puts the samples: Prepare is called once the layout is known and valid (false
 // refuses: no memory), then Row(y) gives room for Width samples of row y (std::uint16_t for BITPIX
