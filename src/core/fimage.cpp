@@ -1,1 +1,261 @@
-// pending
+#include "fimage.h"
+
+#include "PageBuffer.h"
+#include "view/ScreenRender.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace qv {
+
+bool IsProcessingKind(TImageKind kind) {
+    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16 ||
+           kind == TImageKind::Grey32;
+}
+
+// FreeImage reports its failures through a global callback; they are for the log, not the user.
+static void FreeImageToStderr(FREE_IMAGE_FORMAT fif, const char* message) {
+    const char* format = fif == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(fif);
+    std::fprintf(stderr, "FreeImage (%s): %s\n", format ? format : "-", message);
+}
+
+TFImage::TFImage(IMessageSink& messages) : FMessages(messages) {
+    static std::once_flag routed;
+    std::call_once(routed, [] { FreeImage_SetOutputMessage(FreeImageToStderr); });
+}
+
+TFImage::~TFImage() {
+    if (Dib) FreeImage_Unload(Dib);
+}
+
+TImageKind TFImage::Kind() const {
+    if (!Dib) return TImageKind::Empty;
+    if (IsGrey) return BPP == 16 ? TImageKind::Grey16 : TImageKind::Grey32;
+    switch (BPP) {
+    case 1:
+    case 4:
+    case 8:
+        return TImageKind::Palettised;
+    case 15:
+    case 16:
+        return TImageKind::Colour16;
+    case 24:
+        return TImageKind::RGB24;
+    case 32:
+        return TImageKind::RGBA32;
+    case 48:
+        return TImageKind::RGB48;
+    case 96:
+        return TImageKind::RGBF96;
+    default:
+        return TImageKind::Empty;
+    }
+}
+
+// --- allocation ---------------------------------------------------------------------------------
+
+bool TFImage::ReplaceDib(FIBITMAP* dib) {
+    if (!dib) return false;
+    if (Dib) FreeImage_Unload(Dib);
+    Dib = dib;
+    PaletteCache = nullptr;
+    AdviseHugePages(FreeImage_GetBits(dib),
+                    static_cast<std::size_t>(FreeImage_GetPitch(dib)) * FreeImage_GetHeight(dib));
+    ReadInfo();
+    return true;
+}
+
+// Gives a fresh bitmap the resolution asked for (dots per metre).
+static FIBITMAP* WithResolution(FIBITMAP* dib, int resolutionX, int resolutionY) {
+    if (dib) {
+        FreeImage_SetDotsPerMeterX(dib, static_cast<unsigned>(std::max(0, resolutionX)));
+        FreeImage_SetDotsPerMeterY(dib, static_cast<unsigned>(std::max(0, resolutionY)));
+    }
+    return dib;
+}
+
+int TFImage::AllocateRGB(int width, int height, int resolutionX, int resolutionY, int bpp) {
+    if (width <= 0 || height <= 0 || (bpp != 24 && bpp != 48)) return -1;
+    FIBITMAP* dib = bpp == 24 ? FreeImage_Allocate(width, height, 24)
+                              : FreeImage_AllocateT(FIT_RGB16, width, height);
+    return ReplaceDib(WithResolution(dib, resolutionX, resolutionY)) ? 0 : -1;
+}
+
+int TFImage::AllocateGrey(int width, int height, int resolutionX, int resolutionY, int bpp) {
+    if (width <= 0 || height <= 0 || (bpp != 16 && bpp != 32)) return -1;
+    FIBITMAP* dib = FreeImage_AllocateT(bpp == 16 ? FIT_UINT16 : FIT_FLOAT, width, height);
+    if (!ReplaceDib(WithResolution(dib, resolutionX, resolutionY))) return -1;
+    IsGrey = true;
+    return 0;
+}
+
+static bool IsDibDepth(int bpp) {
+    return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+int TFImage::AllocatePalettised(bool ramp, int width, int height, int bpp, unsigned redMask,
+                                unsigned greenMask, unsigned blueMask) {
+    if (width <= 0 || height <= 0 || !IsDibDepth(bpp)) return -1;
+    if (!ReplaceDib(FreeImage_Allocate(width, height, bpp, redMask, greenMask, blueMask)))
+        return -1;
+    if (ramp && bpp <= 8) {
+        RGBQUAD* palette = FreeImage_GetPalette(Dib);
+        const unsigned colours = FreeImage_GetColorsUsed(Dib);
+        for (unsigned i = 0; i < colours; ++i) {
+            const auto level = static_cast<BYTE>(i);
+            palette[i] = RGBQUAD{level, level, level, 0};
+        }
+    }
+    return 0;
+}
+
+void TFImage::Clear() {
+    if (Dib) FreeImage_Unload(Dib);
+    Dib = nullptr;
+    PaletteCache = nullptr;
+    Width = Height = 0;
+    BPP = 0;
+}
+
+void TFImage::ReadInfo() {
+    Width = static_cast<std::int32_t>(FreeImage_GetWidth(Dib));
+    Height = static_cast<std::int32_t>(FreeImage_GetHeight(Dib));
+    BPP = static_cast<std::uint8_t>(FreeImage_GetBPP(Dib));
+    ResolutionX = static_cast<std::int32_t>(FreeImage_GetDotsPerMeterX(Dib));
+    ResolutionY = static_cast<std::int32_t>(FreeImage_GetDotsPerMeterY(Dib));
+}
+
+// --- display ------------------------------------------------------------------------------------
+
+int TFImage::UpdateBitmap() { return RenderScreenBitmap(*this); }
+
+// Smallest and largest sample of the whole image, starting from the given bounds. Comparisons are
+// written "v < low" so that a NaN sample changes neither bound.
+template <class T> static bool ScanMinMax(const TFImage& image, T& low, T& high) {
+    for (int y = 0; y < image.Height; ++y) {
+        const T* row = reinterpret_cast<const T*>(image.Row(y));
+        if (!row) return false;
+        T lo = low, hi = high;
+        for (int x = 0; x < image.Width; ++x) {
+            const T v = row[x];
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+        }
+        low = lo;
+        high = hi;
+    }
+    return true;
+}
+
+int TFImage::ComputeDisplayRange() {
+    const TImageKind kind = Kind();
+    if (kind != TImageKind::Grey16 && kind != TImageKind::Grey32) return 0;
+    float low = 2e32f, high = 0;
+    bool ok;
+    if (kind == TImageKind::Grey16) {
+        std::uint16_t lo = 0xFFFF, hi = 0;
+        ok = ScanMinMax(*this, lo, hi);
+        if (Width > 0 && Height > 0) low = lo;
+        high = hi;
+        if (high == 0) high = 1;
+    } else {
+        ok = ScanMinMax(*this, low, high);
+        if (low < 0) low = 0;
+        if (high < 0) high = 1;
+        if (high == 0) high = 1;
+    }
+    if (!ok) {
+        DisplayMin = DataMin = 0;
+        DisplayMax = DataMax = 255;
+        return -1;
+    }
+    DisplayMin = DataMin = low;
+    DisplayMax = DataMax = high;
+    return 0;
+}
+
+// --- pixel accessors ----------------------------------------------------------------------------
+
+std::uint8_t* TFImage::GetScanLine(int line) const {
+    if (!Dib || line < 0 || line >= Height) return nullptr;
+    return FreeImage_GetScanLine(Dib, line);
+}
+
+template <class T> static T* At(const TFImage& image, int x, int y, int perPixel = 1) {
+    return reinterpret_cast<T*>(image.Row(y)) + static_cast<std::size_t>(x) * perPixel;
+}
+
+TBGR TFImage::GetPixel24(int x, int y) const {
+    const std::uint8_t* p = At<std::uint8_t>(*this, x, y, 3);
+    return TBGR{p[0], p[1], p[2]};
+}
+
+void TFImage::SetPixel24(int x, int y, std::uint32_t value) {
+    std::uint8_t* p = At<std::uint8_t>(*this, x, y, 3);
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+}
+
+TRGB16 TFImage::GetPixel48(int x, int y) const {
+    const std::uint16_t* p = At<std::uint16_t>(*this, x, y, 3);
+    return TRGB16{p[0], p[1], p[2]};
+}
+
+void TFImage::SetPixel48(int x, int y, TRGB16 value) {
+    std::uint16_t* p = At<std::uint16_t>(*this, x, y, 3);
+    p[0] = value.Red;
+    p[1] = value.Green;
+    p[2] = value.Blue;
+}
+
+TRGBF TFImage::GetPixel96(int x, int y) const {
+    const float* p = At<float>(*this, x, y, 3);
+    return TRGBF{p[0], p[1], p[2]};
+}
+
+void TFImage::GetRGB(int x, int y, TRGB16& value) const {
+    const TImageKind kind = Kind();
+    if (kind == TImageKind::RGB24) {
+        const TBGR p = GetPixel24(x, y);
+        value = TRGB16{p.Red, p.Green, p.Blue};
+    } else if (kind == TImageKind::RGB48) {
+        value = GetPixel48(x, y);
+    }
+}
+
+std::uint16_t TFImage::GetGrey16(int x, int y) const { return *At<std::uint16_t>(*this, x, y); }
+
+void TFImage::SetGrey16(int x, int y, std::int64_t value) {
+    *At<std::uint16_t>(*this, x, y) = static_cast<std::uint16_t>(value);
+}
+
+float TFImage::GetGrey32(int x, int y) const { return *At<float>(*this, x, y); }
+
+void TFImage::SetGrey32(int x, int y, float value) { *At<float>(*this, x, y) = value; }
+
+double TFImage::GetValue(int x, int y) const {
+    switch (Kind()) {
+    case TImageKind::Grey16:
+        return GetGrey16(x, y);
+    case TImageKind::Grey32:
+        return GetGrey32(x, y);
+    default:
+        return 0;
+    }
+}
+
+std::uint8_t TFImage::GetIndex(int x, int y) const { return *At<std::uint8_t>(*this, x, y); }
+
+TBGR TFImage::GetPaletteRGB(int x, int y) const {
+    const RGBQUAD* palette = PaletteCache ? PaletteCache : GetPalette();
+    const RGBQUAD& entry = palette[GetIndex(x, y)];
+    return TBGR{entry.rgbBlue, entry.rgbGreen, entry.rgbRed};
+}
+
+RGBQUAD* TFImage::GetPalette() const { return Dib ? FreeImage_GetPalette(Dib) : nullptr; }
+
+unsigned TFImage::GetColorsUsed() const { return Dib ? FreeImage_GetColorsUsed(Dib) : 0; }
+
+} // namespace qv

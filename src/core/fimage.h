@@ -138,7 +138,7 @@ public:
 
 private:
     IMessageSink& FMessages;
-    int SaveWithFreeImage(const std::string& name, int format, int flags);
+    int SaveWithFreeImage(const std::string& name, int format, int flags, bool carryExif = false);
     bool ReplaceDib(FIBITMAP* dib);
 };
 
