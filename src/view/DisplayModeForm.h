@@ -1,0 +1,68 @@
+#pragma once
+// TfrmDisplayMode: the tool window that shows the histogram of grey data and chooses the display
+// range (DisplayMin black, DisplayMax white) in one of three modes: "Random Sampling",
+// "Min and Max" and "User Defined". It works on the current image and never owns it.
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+
+class QChartView;
+class QBarSeries;
+
+namespace qv {
+
+class TFImage;
+class TKivSpin;
+class TKivTrackBar;
+
+class TfrmDisplayMode : public QWidget {
+    Q_OBJECT
+public:
+    enum TMode { dmRandomSampling = 0, dmMinMax = 1, dmUserDefined = 2 };
+
+    explicit TfrmDisplayMode(QWidget* parent = nullptr);
+
+    // The current image (may be null or empty).
+    void SetImage(TFImage* image) { FImage = image; }
+    TFImage* Image() const { return FImage; }
+
+    // Rebuilds the histogram and the limits of the controls; only while the window is visible.
+    void RefreshDisplayMode();
+    // cmbMode := "Min and Max" without applying it.
+    void SelectMinMax();
+    // Computes the range of the chosen mode, sets the image's display range and re-renders.
+    void ApplyDisplayMode();
+
+    QChartView* Chart1;
+    QBarSeries* Series1;
+    TKivTrackBar* trkBar;
+    TKivSpin* edtMin;
+    TKivSpin* edtMax;
+    QComboBox* cmbMode;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+
+signals:
+    // DisplayMin/DisplayMax changed and the screen bitmap was rendered: repaint the picture.
+    void DisplayChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void trkBarMouseDown();
+    void trkBarChange();
+    void edtMinKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void edtMaxKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void SetControlsEnabled(bool enabled);
+    void RenderDisplay();
+    bool IsGreyImage() const;
+
+    TFImage* FImage = nullptr;
+};
+
+} // namespace qv
