@@ -1,0 +1,23 @@
+#include "HelpTopics.h"
+
+#include <algorithm>
+
+namespace qv {
+
+const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
+    static const std::vector<std::pair<int, std::string>> table{
+        {MainHelpContext, "main-window.html"},
+        {440, "zoom.html"},
+        {660, "about.html"},
+    };
+    return table;
+}
+
+std::string HelpPageOfContext(int context) {
+    const auto& table = HelpTopicTable();
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const auto& row) { return row.first == context; });
+    return it == table.end() ? HelpContentsPage : it->second;
+}
+
+} // namespace qv
