@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <immintrin.h>
 #include <memory>
 #include <vector>
 
@@ -197,6 +198,37 @@ double StretchScale(const TFImage& image) {
     return 255.0 / (static_cast<double>(image.DisplayMax) - static_cast<double>(image.DisplayMin));
 }
 
+// Eight samples through the table into the eight bytes of one word, first sample lowest.
+inline std::uint64_t TableBytes8(const std::uint16_t* samples, const std::uint8_t* table) {
+    std::uint64_t four[2];
+    std::memcpy(four, samples, sizeof four);
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < 8; ++i)
+        bytes |= std::uint64_t{table[four[i / 4] >> (16 * (i % 4)) & 0xFFFF]} << (8 * i);
+    return bytes;
+}
+
+// The Grey16 row sixteen samples at a time: the looked-up bytes are tripled into blue, green and
+// red by three byte shuffles. This loop bounds the rendering of big grey frames.
+__attribute__((target("ssse3"))) void GreyRow16Shuffled(const std::uint16_t* samples,
+                                                         const std::uint8_t* table, int width,
+                                                         std::uint8_t* out) {
+    const __m128i triple[3] = {
+        _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
+        _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
+        _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15)};
+    int x = 0;
+    for (; x + 16 <= width; x += 16, out += 48) {
+        const __m128i greys =
+            _mm_set_epi64x(static_cast<long long>(TableBytes8(samples + x + 8, table)),
+                           static_cast<long long>(TableBytes8(samples + x, table)));
+        for (int i = 0; i < 3; ++i)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i),
+                             _mm_shuffle_epi8(greys, triple[i]));
+    }
+    WriteRow(out, width - x, [&](int i) { return PackGrey(table[samples[x + i]]); });
+}
+
 // Grey16 through a table of every sample value, built anew for each call.
 void DrawGrey16(const TFImage& image, TScreenBitmap& screen) {
     const double low = image.DisplayMin;
@@ -204,6 +236,13 @@ void DrawGrey16(const TFImage& image, TScreenBitmap& screen) {
     std::vector<std::uint8_t> table(65536);
     for (unsigned u = 0; u < table.size(); ++u) table[u] = StretchByte((u - low) * scale);
     const std::uint8_t* greys = table.data();
+    if (__builtin_cpu_supports("ssse3")) {
+        const int width = screen.Width();
+        DrawRows(image.Dib, screen, [&](const std::uint8_t* row, std::uint8_t* out) {
+            GreyRow16Shuffled(reinterpret_cast<const std::uint16_t*>(row), greys, width, out);
+        });
+        return;
+    }
     DrawSamples<std::uint16_t>(image.Dib, screen,
                                [greys](std::uint16_t u) { return PackGrey(greys[u]); });
 }
