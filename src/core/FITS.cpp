@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace qv {
 
 namespace {
@@ -185,37 +189,64 @@ bool IdentityScaling(const TFITSLayout& layout) {
 
 using TConvert = void (*)(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
                           std::size_t count);
+// Every converter may work in place (in == out): samples keep their size.
+
+#ifdef __SSE2__
+// Byte swaps of 16 bytes at a time; SSE2 is every x86-64's baseline.
+__m128i Swap16(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+__m128i Swap32(__m128i v) {
+    v = Swap16(v);
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+}
+__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+constexpr std::size_t VectorBytes = 16;
+#endif
 
 void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
     const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
-    auto* words = reinterpret_cast<std::uint16_t*>(out);
-    for (std::size_t i = 0; i < count; ++i)
-        words[i] = static_cast<std::uint16_t>(LoadBig16(in + 2 * i) + offset);
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i add = _mm_set1_epi16(static_cast<short>(offset));
+    for (; i + 8 <= count; i += 8) Store(out + 2 * i, _mm_add_epi16(Swap16(Load(in + 2 * i)), add));
+#endif
+    for (; i < count; ++i) {
+        const auto word = static_cast<std::uint16_t>(LoadBig16(in + 2 * i) + offset);
+        std::memcpy(out + 2 * i, &word, 2);
+    }
 }
 
 void ReadWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
-    auto* words = reinterpret_cast<std::uint16_t*>(out);
     for (std::size_t i = 0; i < count; ++i) {
         const auto raw = static_cast<std::int16_t>(LoadBig16(in + 2 * i));
-        words[i] = LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+        const std::uint16_t word = LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+        std::memcpy(out + 2 * i, &word, 2);
     }
 }
 
 void ReadFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
-    auto* floats = reinterpret_cast<float*>(out);
-    for (std::size_t i = 0; i < count; ++i)
-        floats[i] = std::bit_cast<float>(LoadBig32(in + 4 * i)) + 0.0f;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= count; i += 4) {
+        const __m128 f = _mm_add_ps(_mm_castsi128_ps(Swap32(Load(in + 4 * i))), _mm_setzero_ps());
+        Store(out + 4 * i, _mm_castps_si128(f));
+    }
+#endif
+    for (; i < count; ++i) {
+        const float f = std::bit_cast<float>(LoadBig32(in + 4 * i)) + 0.0f;
+        std::memcpy(out + 4 * i, &f, 4);
+    }
 }
 
 void ReadFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
-    auto* floats = reinterpret_cast<float*>(out);
     for (std::size_t i = 0; i < count; ++i) {
         const long double raw = std::bit_cast<float>(LoadBig32(in + 4 * i));
-        floats[i] = static_cast<float>(layout.BZero + layout.BScale * raw);
+        const auto f = static_cast<float>(layout.BZero + layout.BScale * raw);
+        std::memcpy(out + 4 * i, &f, 4);
     }
 }
 
@@ -227,16 +258,23 @@ TConvert ReaderFor(const TFITSLayout& layout) {
 void WriteWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
     const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
-    const auto* words = reinterpret_cast<const std::uint16_t*>(in);
-    for (std::size_t i = 0; i < count; ++i)
-        StoreBig16(out + 2 * i, static_cast<std::uint16_t>(words[i] - offset));
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i sub = _mm_set1_epi16(static_cast<short>(offset));
+    for (; i + 8 <= count; i += 8) Store(out + 2 * i, Swap16(_mm_sub_epi16(Load(in + 2 * i), sub)));
+#endif
+    for (; i < count; ++i) {
+        std::uint16_t word;
+        std::memcpy(&word, in + 2 * i, 2);
+        StoreBig16(out + 2 * i, static_cast<std::uint16_t>(word - offset));
+    }
 }
 
 void WriteWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
-    const auto* words = reinterpret_cast<const std::uint16_t*>(in);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto s = static_cast<std::int16_t>(words[i]);
+        std::int16_t s;
+        std::memcpy(&s, in + 2 * i, 2);
         StoreBig16(out + 2 * i, LowWord(std::nearbyint((s - layout.BZero) / layout.BScale)));
     }
 }
@@ -244,9 +282,19 @@ void WriteWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::ui
 // (v - 0) / 1 is v; only a signalling NaN changes, it comes out quiet.
 void WriteFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
-    const auto* bits = reinterpret_cast<const std::uint32_t*>(in);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t b = bits[i];
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i magnitude = _mm_set1_epi32(0x7fffffff), infinity = _mm_set1_epi32(0x7f800000);
+    const __m128i quiet = _mm_set1_epi32(0x00400000);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i b = Load(in + 4 * i);
+        const __m128i nan = _mm_cmpgt_epi32(_mm_and_si128(b, magnitude), infinity);
+        Store(out + 4 * i, Swap32(_mm_or_si128(b, _mm_and_si128(nan, quiet))));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::uint32_t b;
+        std::memcpy(&b, in + 4 * i, 4);
         const bool nan = (b & 0x7fffffffu) > 0x7f800000u;
         StoreBig32(out + 4 * i, nan ? b | 0x00400000u : b);
     }
@@ -254,9 +302,10 @@ void WriteFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* 
 
 void WriteFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                        std::size_t count) {
-    const auto* floats = reinterpret_cast<const float*>(in);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto v = static_cast<float>((floats[i] - layout.BZero) / layout.BScale);
+        float f;
+        std::memcpy(&f, in + 4 * i, 4);
+        const auto v = static_cast<float>((f - layout.BZero) / layout.BScale);
         StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(v));
     }
 }
@@ -264,31 +313,6 @@ void WriteFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::u
 TConvert WriterFor(const TFITSLayout& layout) {
     if (layout.BitPix == 16) return IntegralScaling(layout) ? WriteWordsOffset : WriteWordsScaled;
     return IdentityScaling(layout) ? WriteFloatsPlain : WriteFloatsScaled;
-}
-
-// Walks the samples in file order across the rows of a target or source, a block at a time.
-template <class RowOf, class Step>
-void ForEachBlock(const TFITSLayout& layout, RowOf rowOf, Step step) {
-    const std::size_t bps = layout.BytesPerSample();
-    const std::size_t blockSamples = StagingBytes / bps;
-    std::size_t left = layout.SampleCount();
-    std::size_t x = 0;
-    int y = 0;
-    while (left > 0) {
-        const std::size_t n = std::min(left, blockSamples);
-        std::size_t done = 0;
-        auto visit = [&](auto&& part) {
-            while (done < n) {
-                const std::size_t take = std::min(n - done, static_cast<std::size_t>(layout.Width) - x);
-                part(done * bps, static_cast<std::uint8_t*>(rowOf(y)) + x * bps, take);
-                done += take;
-                x += take;
-                if (x == static_cast<std::size_t>(layout.Width)) x = 0, ++y;
-            }
-        };
-        if (!step(n * bps, visit)) return;
-        left -= n;
-    }
 }
 
 // ---- files ----------------------------------------------------------------------------------
@@ -353,21 +377,39 @@ bool CheckLayout(IMessageSink& sink, const std::string& name, const TFITSLayout&
     return true;
 }
 
+// The samples go straight into the target and are converted there while still in the cache;
+// rows that follow each other in memory are read in one piece.
 bool ReadSamples(TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
                  IFITSRowTarget& target) {
     if (lseek(file.Fd(), static_cast<off_t>(dataOffset), SEEK_SET) < 0) return false;
     posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    const auto staging = std::make_unique<std::uint8_t[]>(StagingBytes);
+    const std::size_t bps = layout.BytesPerSample();
+    const std::size_t width = static_cast<std::size_t>(layout.Width);
+    const std::size_t blockSamples = StagingBytes / bps;
     const TConvert convert = ReaderFor(layout);
-    bool ok = true;
-    ForEachBlock(layout, [&](int y) { return target.Row(y); }, [&](std::size_t bytes, auto&& visit) {
-        if (file.ReadSome(staging.get(), bytes) != static_cast<long long>(bytes)) return ok = false;
-        visit([&](std::size_t at, std::uint8_t* row, std::size_t count) {
-            convert(layout, staging.get() + at, row, count);
-        });
+    std::uint8_t* run = nullptr;
+    std::size_t runSamples = 0;
+    auto flush = [&] {
+        const std::size_t bytes = runSamples * bps;
+        if (file.ReadSome(run, bytes) != static_cast<long long>(bytes)) return false;
+        convert(layout, run, run, runSamples);
+        run = nullptr;
+        runSamples = 0;
         return true;
-    });
-    return ok;
+    };
+    for (int y = 0; y < layout.Height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(target.Row(y));
+        for (std::size_t x = 0; x < width;) {
+            std::uint8_t* at = row + x * bps;
+            if (run && at != run + runSamples * bps && !flush()) return false;
+            if (!run) run = at;
+            const std::size_t take = std::min(width - x, blockSamples - runSamples);
+            runSamples += take;
+            x += take;
+            if (runSamples == blockSamples && !flush()) return false;
+        }
+    }
+    return !run || flush();
 }
 
 // The header lines as 80-column cards up to the first END (one is added when missing), padded
@@ -386,22 +428,30 @@ std::string HeaderBytes(const TFITSHeader& header) {
     return bytes;
 }
 
+// Rows are converted into a block that stays in the cache and written from there.
 bool WriteSamples(TSafeFile& file, const TFITSLayout& layout, const IFITSRowSource& source) {
-    const auto staging = std::make_unique<std::uint8_t[]>(StagingBytes);
+    const std::size_t bps = layout.BytesPerSample();
+    const std::size_t width = static_cast<std::size_t>(layout.Width);
+    const std::size_t blockSamples = StagingBytes / bps;
+    // One record of slack takes the zeros that pad the last one.
+    const auto staging = std::make_unique<std::uint8_t[]>(StagingBytes + FITSRecordBytes);
     const TConvert convert = WriterFor(layout);
-    bool ok = true;
-    ForEachBlock(layout, [&](int y) { return const_cast<void*>(source.Row(y)); },
-                 [&](std::size_t bytes, auto&& visit) {
-                     visit([&](std::size_t at, std::uint8_t* row, std::size_t count) {
-                         convert(layout, row, staging.get() + at, count);
-                     });
-                     return ok = file.Write(staging.get(), bytes);
-                 });
-    if (!ok) return false;
-    const std::size_t dataBytes = layout.SampleCount() * layout.BytesPerSample();
+    std::size_t filled = 0;
+    for (int y = 0; y < layout.Height; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(source.Row(y));
+        for (std::size_t x = 0; x < width;) {
+            const std::size_t take = std::min(width - x, blockSamples - filled);
+            convert(layout, row + x * bps, staging.get() + filled * bps, take);
+            filled += take;
+            x += take;
+            if (filled == blockSamples && !file.Write(staging.get(), StagingBytes)) return false;
+            if (filled == blockSamples) filled = 0;
+        }
+    }
+    const std::size_t dataBytes = layout.SampleCount() * bps;
     const std::size_t padding = (FITSRecordBytes - dataBytes % FITSRecordBytes) % FITSRecordBytes;
-    const std::string zeros(padding, '\0');
-    return file.Write(zeros.data(), zeros.size());
+    std::memset(staging.get() + filled * bps, 0, padding);
+    return file.Write(staging.get(), filled * bps + padding);
 }
 
 // The flat buffer as rows.

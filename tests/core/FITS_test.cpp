@@ -508,3 +508,68 @@ TEST_F(TFitsFiles, HeaderLinesAreCutOrPaddedTo80AndEndAtTheFirstEnd) {
     EXPECT_EQ(Header.size(), 11u);
     EXPECT_EQ(Buffer.Words()[0], 9);
 }
+
+namespace {
+
+// Rows stored bottom-up with a gap after each, as a bitmap keeps them.
+class TBottomUpRows final : public IFITSRowTarget, public IFITSRowSource {
+public:
+    bool Prepare(const TFITSLayout& layout) override {
+        FLayout = layout;
+        FPitch = (layout.Width + 3) * layout.BytesPerSample();
+        FData.assign(FPitch * layout.Height, 0xAB);
+        return true;
+    }
+    void* Row(int y) override { return FData.data() + (FLayout.Height - 1 - y) * FPitch; }
+    const void* Row(int y) const override {
+        return FData.data() + (FLayout.Height - 1 - y) * FPitch;
+    }
+    int BitPix() const override { return FLayout.BitPix; }
+    int Width() const override { return FLayout.Width; }
+    int Height() const override { return FLayout.Height; }
+    const std::vector<std::uint8_t>& Data() const { return FData; }
+
+private:
+    TFITSLayout FLayout;
+    std::size_t FPitch = 0;
+    std::vector<std::uint8_t> FData;
+};
+
+} // namespace
+
+// Several blocks of samples, each crossing rows that are not next to each other in memory.
+TEST_F(TFitsFiles, RowsAnywhereInMemoryReadAndWriteLikeTheFlatBuffer) {
+    for (int bitpix : {16, -32}) {
+        const int width = 333, height = 1000;
+        std::vector<int> raw(width * height);
+        for (int i = 0; i < width * height; ++i) raw[i] = (i * 7919) % 65536 - 32768;
+        auto cards = ImageCards(bitpix, width, height);
+        cards.push_back(Card("BZERO", "32768"));
+        const std::string data = bitpix == 16 ? Big16(raw) : BigFloats({raw.begin(), raw.end()});
+        const std::string path = Put(FitsFile(WithEnd(cards), data));
+        ASSERT_EQ(ReadFITS(Sink, path, Header, Buffer), 0);
+
+        TBottomUpRows rows;
+        TFITSHeader header;
+        ASSERT_EQ(ReadFITS(Sink, path, header, rows), 0);
+        const std::size_t rowBytes = width * (bitpix == 16 ? 2 : 4);
+        for (int y = 0; y < height; ++y) {
+            ASSERT_EQ(std::memcmp(rows.Row(y), Buffer.Samples.As<std::uint8_t>() + y * rowBytes,
+                                  rowBytes),
+                      0)
+                << y;
+            // The gap after each row is left alone.
+            ASSERT_EQ(static_cast<const std::uint8_t*>(rows.Row(y))[rowBytes], 0xAB);
+        }
+
+        ASSERT_EQ(WriteFITS(Sink, Dir.File("rows.fit"), header,
+                            static_cast<const IFITSRowSource&>(rows)),
+                  0);
+        ASSERT_EQ(WriteFITS(Sink, Dir.File("flat.fit"), header, Buffer.Samples.Data(),
+                            Buffer.Layout.SampleCount()),
+                  0);
+        EXPECT_EQ(ReadAll(Dir.File("rows.fit")), ReadAll(Dir.File("flat.fit")));
+        EXPECT_EQ(ReadAll(Dir.File("rows.fit")).substr(2880, data.size()), data);
+    }
+    EXPECT_TRUE(Sink.Texts().empty());
+}
