@@ -11,13 +11,21 @@ namespace qv {
 
 static const char* const SaveErrorText = "An error occurred saving this file.";
 
+// Some writers take any bitmap and write what no reader accepts; ask the format first.
+static bool CanExport(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
+    if (fif == FIF_UNKNOWN) return false;
+    const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
+    return type == FIT_BITMAP ? FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(FreeImage_GetBPP(dib)))
+                              : FreeImage_FIFSupportsExportType(fif, type);
+}
+
 int TFImage::SaveWithFreeImage(const std::string& name, int format, int flags, bool carryExif) {
     const std::string target = name.empty() ? FileName : name;
     try {
         TSafeFile file(target);
-        const bool saved = Dib && file.Open() &&
-                           FreeImage_Save(static_cast<FREE_IMAGE_FORMAT>(format), Dib,
-                                          file.TempName().c_str(), flags);
+        const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
+        const bool saved = Dib && CanExport(fif, Dib) && file.Open() &&
+                           FreeImage_Save(fif, Dib, file.TempName().c_str(), flags);
         // The picture is saved even when its metadata cannot be carried.
         if (saved && carryExif && Exif.HasExif()) Exif.WriteExif(file.TempName(), Width, Height);
         if (!saved || !file.Commit()) {
