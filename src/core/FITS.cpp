@@ -1,8 +1,10 @@
 #include "FITS.h"
 
+#include "ParallelRows.h"
 #include "SafeFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -328,12 +330,13 @@ public:
     bool IsOpen() const { return FFd >= 0; }
     int Fd() const { return FFd; }
 
-    // Reads up to "bytes"; fewer only at the end of the file. -1 on an error.
-    long long ReadSome(void* data, std::size_t bytes) {
+    // Reads up to "bytes" from "offset" on; fewer only at the end of the file. -1 on an error.
+    // Safe from several threads at once.
+    long long ReadAt(void* data, std::size_t bytes, std::size_t offset) const {
         auto* p = static_cast<char*>(data);
         std::size_t got = 0;
         while (got < bytes) {
-            const ssize_t n = ::read(FFd, p + got, bytes - got);
+            const ssize_t n = ::pread(FFd, p + got, bytes - got, static_cast<off_t>(offset + got));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return -1;
             if (n == 0) break;
@@ -377,27 +380,27 @@ bool CheckLayout(IMessageSink& sink, const std::string& name, const TFITSLayout&
     return true;
 }
 
-// The samples go straight into the target and are converted there while still in the cache;
-// rows that follow each other in memory are read in one piece.
-bool ReadSamples(TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
-                 IFITSRowTarget& target) {
-    if (lseek(file.Fd(), static_cast<off_t>(dataOffset), SEEK_SET) < 0) return false;
-    posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+// Reads rows [first, last) straight into the target and converts them there while they are
+// still in the cache; rows that follow each other in memory are read in one piece.
+bool ReadRows(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
+              IFITSRowTarget& target, int first, int last) {
     const std::size_t bps = layout.BytesPerSample();
     const std::size_t width = static_cast<std::size_t>(layout.Width);
     const std::size_t blockSamples = StagingBytes / bps;
     const TConvert convert = ReaderFor(layout);
+    std::size_t position = dataOffset + static_cast<std::size_t>(first) * width * bps;
     std::uint8_t* run = nullptr;
     std::size_t runSamples = 0;
     auto flush = [&] {
         const std::size_t bytes = runSamples * bps;
-        if (file.ReadSome(run, bytes) != static_cast<long long>(bytes)) return false;
+        if (file.ReadAt(run, bytes, position) != static_cast<long long>(bytes)) return false;
         convert(layout, run, run, runSamples);
+        position += bytes;
         run = nullptr;
         runSamples = 0;
         return true;
     };
-    for (int y = 0; y < layout.Height; ++y) {
+    for (int y = first; y < last; ++y) {
         auto* row = static_cast<std::uint8_t*>(target.Row(y));
         for (std::size_t x = 0; x < width;) {
             std::uint8_t* at = row + x * bps;
@@ -410,6 +413,17 @@ bool ReadSamples(TFileHandle& file, std::size_t dataOffset, const TFITSLayout& l
         }
     }
     return !run || flush();
+}
+
+// Both cores copy and convert their own share of the rows: the result is the same.
+bool ReadSamples(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
+                 IFITSRowTarget& target) {
+    posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::atomic<bool> ok = true;
+    ParallelRows(layout.Height, layout.Width, HardwareThreads(), [&](int first, int last) {
+        if (!ReadRows(file, dataOffset, layout, target, first, last)) ok = false;
+    });
+    return ok;
 }
 
 // The header lines as 80-column cards up to the first END (one is added when missing), padded
@@ -497,7 +511,7 @@ int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& hea
     constexpr std::size_t BlockBytes = 16 * FITSRecordBytes;
     std::string block(BlockBytes, '\0');
     while (header.size() < MaxHeaderCards) {
-        const long long got = file.ReadSome(block.data(), BlockBytes);
+        const long long got = file.ReadAt(block.data(), BlockBytes, header.size() * FITSCardBytes);
         if (got < 0) {
             ShowError(sink, HeaderFault);
             break;

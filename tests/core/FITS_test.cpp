@@ -542,7 +542,7 @@ TEST_F(TFitsFiles, RowsAnywhereInMemoryReadAndWriteLikeTheFlatBuffer) {
     for (int bitpix : {16, -32}) {
         const int width = 333, height = 1000;
         std::vector<int> raw(width * height);
-        for (int i = 0; i < width * height; ++i) raw[i] = (i * 7919) % 65536 - 32768;
+        for (int i = 0; i < width * height; ++i) raw[i] = static_cast<int>(i * 7919LL % 65536) - 32768;
         auto cards = ImageCards(bitpix, width, height);
         cards.push_back(Card("BZERO", "32768"));
         const std::string data = bitpix == 16 ? Big16(raw) : BigFloats({raw.begin(), raw.end()});
