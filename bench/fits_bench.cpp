@@ -62,15 +62,27 @@ void CfitsioWrite(const std::string& name, int imageType, int dataType, const vo
     Check(status, "cfitsio write");
 }
 
-template <class T> void CfitsioRead(const std::string& name, int dataType) {
+void CfitsioReadInto(const std::string& name, int dataType, void* samples) {
     int status = 0, anyNull = 0;
     fitsfile* file = nullptr;
     fits_open_file(&file, name.c_str(), READONLY, &status);
-    std::unique_ptr<T[]> samples(new T[Count]);
-    fits_read_img(file, dataType, 1, Count, nullptr, samples.get(), &anyNull, &status);
+    fits_read_img(file, dataType, 1, Count, nullptr, samples, &anyNull, &status);
     fits_close_file(file, &status);
     Check(status, "cfitsio read");
-    benchmark::DoNotOptimize(samples.get());
+    benchmark::DoNotOptimize(samples);
+}
+
+// Into memory from the usual allocator, as a cfitsio program would do it.
+template <class T> void CfitsioRead(const std::string& name, int dataType) {
+    std::unique_ptr<T[]> samples(new T[Count]);
+    CfitsioReadInto(name, dataType, samples.get());
+}
+
+// Into the same kind of block our reader gets (huge pages requested): shows how much of the
+// difference is the memory rather than the reading.
+template <class T> void CfitsioReadPaged(const std::string& name, int dataType) {
+    TPageBuffer samples(Count * sizeof(T));
+    CfitsioReadInto(name, dataType, samples.Data());
 }
 
 void OursRead(const std::string& name) {
@@ -93,39 +105,57 @@ void SetUp(benchmark::State& state) {
 }
 
 void BM_Read16_Ours(benchmark::State& state) {
-    for (auto _ : state) OursRead(File16);
+    for (auto _ : state)
+        OursRead(File16);
     SetUp(state);
 }
 void BM_Read16_Cfitsio(benchmark::State& state) {
-    for (auto _ : state) CfitsioRead<std::uint16_t>(File16, TUSHORT);
+    for (auto _ : state)
+        CfitsioRead<std::uint16_t>(File16, TUSHORT);
+    SetUp(state);
+}
+void BM_Read16_CfitsioPaged(benchmark::State& state) {
+    for (auto _ : state)
+        CfitsioReadPaged<std::uint16_t>(File16, TUSHORT);
     SetUp(state);
 }
 void BM_ReadFloat_Ours(benchmark::State& state) {
-    for (auto _ : state) OursRead(FileFloat);
+    for (auto _ : state)
+        OursRead(FileFloat);
     SetUp(state);
 }
 void BM_ReadFloat_Cfitsio(benchmark::State& state) {
-    for (auto _ : state) CfitsioRead<float>(FileFloat, TFLOAT);
+    for (auto _ : state)
+        CfitsioRead<float>(FileFloat, TFLOAT);
+    SetUp(state);
+}
+void BM_ReadFloat_CfitsioPaged(benchmark::State& state) {
+    for (auto _ : state)
+        CfitsioReadPaged<float>(FileFloat, TFLOAT);
     SetUp(state);
 }
 void BM_Write16_Ours(benchmark::State& state) {
     const std::string name = (Folder / "w16-ours.fit").string();
-    for (auto _ : state) OursWrite(name, 16, Frames().Words.data());
+    for (auto _ : state)
+        OursWrite(name, 16, Frames().Words.data());
     SetUp(state);
 }
 void BM_Write16_Cfitsio(benchmark::State& state) {
     const std::string name = (Folder / "w16-cfitsio.fit").string();
-    for (auto _ : state) CfitsioWrite(name, USHORT_IMG, TUSHORT, Frames().Words.data());
+    for (auto _ : state)
+        CfitsioWrite(name, USHORT_IMG, TUSHORT, Frames().Words.data());
     SetUp(state);
 }
 void BM_WriteFloat_Ours(benchmark::State& state) {
     const std::string name = (Folder / "wf-ours.fit").string();
-    for (auto _ : state) OursWrite(name, -32, Frames().Floats.data());
+    for (auto _ : state)
+        OursWrite(name, -32, Frames().Floats.data());
     SetUp(state);
 }
 void BM_WriteFloat_Cfitsio(benchmark::State& state) {
     const std::string name = (Folder / "wf-cfitsio.fit").string();
-    for (auto _ : state) CfitsioWrite(name, FLOAT_IMG, TFLOAT, Frames().Floats.data());
+    for (auto _ : state)
+        CfitsioWrite(name, FLOAT_IMG, TFLOAT, Frames().Floats.data());
     SetUp(state);
 }
 
@@ -153,8 +183,10 @@ void BM_OpenFloat_TFImage(benchmark::State& state) {
 
 QV_FITS_BENCH(BM_Read16_Ours, 2);
 QV_FITS_BENCH(BM_Read16_Cfitsio, 2);
+QV_FITS_BENCH(BM_Read16_CfitsioPaged, 2);
 QV_FITS_BENCH(BM_ReadFloat_Ours, 4);
 QV_FITS_BENCH(BM_ReadFloat_Cfitsio, 4);
+QV_FITS_BENCH(BM_ReadFloat_CfitsioPaged, 4);
 QV_FITS_BENCH(BM_Write16_Ours, 2);
 QV_FITS_BENCH(BM_Write16_Cfitsio, 2);
 QV_FITS_BENCH(BM_WriteFloat_Ours, 4);

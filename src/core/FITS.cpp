@@ -52,8 +52,10 @@ bool Matches(const std::string& card, const std::string& padded) {
 
 bool IsEndCard(const std::string& card) {
     std::string_view k(card.data(), std::min<std::size_t>(8, card.size()));
-    while (!k.empty() && k.back() == ' ') k.remove_suffix(1);
-    while (!k.empty() && k.front() == ' ') k.remove_prefix(1);
+    while (!k.empty() && k.back() == ' ')
+        k.remove_suffix(1);
+    while (!k.empty() && k.front() == ' ')
+        k.remove_prefix(1);
     return k == "END";
 }
 
@@ -70,7 +72,8 @@ std::string ValueText(const std::string& card) {
 
 // A leading "+" is allowed on FITS numbers but not by from_chars.
 std::string_view WithoutPlus(std::string_view text) {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
     return text;
 }
 
@@ -83,7 +86,8 @@ bool ParseInt(const std::string& text, std::int32_t& value) {
 // "." is the separator whatever the locale; a Fortran "D" exponent reads as "E".
 bool ParseReal(const std::string& text, long double& value) {
     std::string s(WithoutPlus(text));
-    std::replace_if(s.begin(), s.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == 'D' || c == 'd'; }, 'E');
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
 }
@@ -113,11 +117,10 @@ std::string RightJustified(const std::string& keyword, const std::string& text) 
 std::string RealText(double value) {
     auto format = [value](int precision) {
         char text[64];
-        const auto result = precision < 0
-                                ? std::to_chars(text, text + sizeof text, value,
-                                                std::chars_format::scientific)
-                                : std::to_chars(text, text + sizeof text, value,
-                                                std::chars_format::scientific, precision);
+        const auto result = precision < 0 ? std::to_chars(text, text + sizeof text, value,
+                                                          std::chars_format::scientific)
+                                          : std::to_chars(text, text + sizeof text, value,
+                                                          std::chars_format::scientific, precision);
         std::string s(text, result.ptr);
         const std::size_t e = s.find('e');
         if (e == std::string::npos) return s; // inf or nan
@@ -183,6 +186,10 @@ bool IntegralScaling(const TFITSLayout& layout) {
     return layout.BScale == 1 && layout.BZero == std::trunc(layout.BZero) &&
            std::fabs(layout.BZero) < 4.6e18L;
 }
+// The low 16 bits of an integral BZERO.
+std::uint16_t WordOffset(const TFITSLayout& layout) {
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
+}
 // BSCALE 1 with BZERO 0: the float itself, except that 0 + (-0) is +0 and a signalling NaN
 // comes out quiet, which is what adding +0 in single precision does too.
 bool IdentityScaling(const TFITSLayout& layout) {
@@ -195,23 +202,29 @@ using TConvert = void (*)(const TFITSLayout&, const std::uint8_t* in, std::uint8
 
 #ifdef __SSE2__
 // Byte swaps of 16 bytes at a time; SSE2 is every x86-64's baseline.
-__m128i Swap16(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
+__m128i Swap16(__m128i v) {
+    return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+}
 __m128i Swap32(__m128i v) {
     v = Swap16(v);
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
 }
-__m128i Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-void Store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-constexpr std::size_t VectorBytes = 16;
+__m128i Load(const std::uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+void Store(std::uint8_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
 #endif
 
 void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
-    const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
+    const std::uint16_t offset = WordOffset(layout);
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i add = _mm_set1_epi16(static_cast<short>(offset));
-    for (; i + 8 <= count; i += 8) Store(out + 2 * i, _mm_add_epi16(Swap16(Load(in + 2 * i)), add));
+    for (; i + 8 <= count; i += 8)
+        Store(out + 2 * i, _mm_add_epi16(Swap16(Load(in + 2 * i)), add));
 #endif
     for (; i < count; ++i) {
         const auto word = static_cast<std::uint16_t>(LoadBig16(in + 2 * i) + offset);
@@ -259,11 +272,12 @@ TConvert ReaderFor(const TFITSLayout& layout) {
 
 void WriteWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
-    const auto offset = static_cast<std::uint16_t>(static_cast<std::int64_t>(layout.BZero));
+    const std::uint16_t offset = WordOffset(layout);
     std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i sub = _mm_set1_epi16(static_cast<short>(offset));
-    for (; i + 8 <= count; i += 8) Store(out + 2 * i, Swap16(_mm_sub_epi16(Load(in + 2 * i), sub)));
+    for (; i + 8 <= count; i += 8)
+        Store(out + 2 * i, Swap16(_mm_sub_epi16(Load(in + 2 * i), sub)));
 #endif
     for (; i < count; ++i) {
         std::uint16_t word;
@@ -349,7 +363,9 @@ private:
     int FFd;
 };
 
-bool IsSupported(int bitpix) { return bitpix == 16 || bitpix == -32; }
+bool IsSupported(int bitpix) {
+    return bitpix == 16 || bitpix == -32;
+}
 
 std::size_t DataOffset(int cards) {
     const std::size_t bytes = static_cast<std::size_t>(cards) * FITSCardBytes;
@@ -573,7 +589,8 @@ void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t
 
 TFITSLayout GetFITSLayout(IMessageSink& sink, const TFITSHeader& header) {
     TFITSLayout layout;
-    layout.BScale = HasKeyword(sink, header, "BSCALE") ? GetFloatKeyword(sink, header, "BSCALE") : 1;
+    layout.BScale =
+        HasKeyword(sink, header, "BSCALE") ? GetFloatKeyword(sink, header, "BSCALE") : 1;
     layout.BZero = HasKeyword(sink, header, "BZERO") ? GetFloatKeyword(sink, header, "BZERO") : 0;
     layout.Width = GetIntKeyword(sink, header, "NAXIS1");
     layout.Height = GetIntKeyword(sink, header, "NAXIS2");
@@ -604,8 +621,7 @@ int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header,
         return -1;
     }
     const std::size_t offset = DataOffset(cards);
-    if (!CheckLayout(sink, name, layout, offset, static_cast<std::uint64_t>(st.st_size)))
-        return -1;
+    if (!CheckLayout(sink, name, layout, offset, static_cast<std::uint64_t>(st.st_size))) return -1;
     if (!target.Prepare(layout) || !ReadSamples(file, offset, layout, target)) {
         ShowErrorNumber(sink, 2002);
         return -1;
@@ -627,8 +643,8 @@ namespace {
 int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& header,
               const TFITSLayout& layout, const IFITSRowSource& source) {
     const bool agrees = IsSupported(layout.BitPix) && layout.BitPix == source.BitPix() &&
-                        layout.Width > 0 && layout.Width == source.Width() &&
-                        layout.Height > 0 && layout.Height == source.Height();
+                        layout.Width > 0 && layout.Width == source.Width() && layout.Height > 0 &&
+                        layout.Height == source.Height();
     TSafeFile file(name);
     const std::string head = HeaderBytes(header);
     if (!agrees || !file.Open() || !file.Write(head.data(), head.size()) ||
@@ -701,6 +717,8 @@ std::string CommentCard(const std::string& text) {
     return card;
 }
 
-std::string KeywordCard(const std::string& keyword) { return BlankCard(keyword); }
+std::string KeywordCard(const std::string& keyword) {
+    return BlankCard(keyword);
+}
 
 } // namespace qv

@@ -11,8 +11,8 @@
 //   are held as unsigned words (the low 16 bits of round(BZERO + BSCALE * raw)), floats as
 //   BZERO + BSCALE * raw computed in extended precision.
 // - Rounding is to nearest, ties to even.
-#include "errors.h"
 #include "PageBuffer.h"
+#include "errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,8 @@ int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& hea
 
 bool HasKeyword(IMessageSink& sink, const TFITSHeader& header, const std::string& keyword);
 // The last matching card's value; 0 when none matches or (with a message) when it does not parse.
-std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header, const std::string& keyword);
+std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header,
+                           const std::string& keyword);
 long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
                             const std::string& keyword);
 // Rewrites columns 11-30 of the first matching card; nothing when no card matches.
@@ -87,8 +88,7 @@ struct TFITSBuffer {
     const std::uint16_t* Words() const { return Samples.As<std::uint16_t>(); }
     const float* Floats() const { return Samples.As<float>(); }
 };
-int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header,
-             TFITSBuffer& buffer);
+int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header, TFITSBuffer& buffer);
 
 // Writes the header lines (cut or padded to 80 columns, padded to a record) and the samples scaled
 // back with the header's BZERO and BSCALE. The file is written beside the target and renamed over

@@ -42,14 +42,16 @@ struct TCfitsio : ::testing::Test {
 
 std::vector<std::uint16_t> WordRamp(int count) {
     std::vector<std::uint16_t> words(count);
-    for (int i = 0; i < count; ++i) words[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
+    for (int i = 0; i < count; ++i)
+        words[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
     words[0] = 0, words[1] = 65535, words[2] = 32768, words[3] = 32767;
     return words;
 }
 
 std::vector<float> FloatRamp(int count) {
     std::vector<float> floats(count);
-    for (int i = 0; i < count; ++i) floats[i] = std::sin(i * 0.37f) * std::pow(10.0f, i % 9 - 4);
+    for (int i = 0; i < count; ++i)
+        floats[i] = std::sin(i * 0.37f) * std::pow(10.0f, i % 9 - 4);
     floats[0] = -0.0f, floats[1] = 3.4e38f, floats[2] = -1e-40f;
     return floats;
 }
@@ -77,8 +79,8 @@ TEST_F(TCfitsio, OurFilesReadBackThroughCfitsioWithTheSameCardsAndSamples) {
     const std::string longName = "/archive/" + std::string(50, 'n') + "/O'Brien's frame.fits";
 
     for (int bitpix : {16, -32}) {
-        TFITSHeader header = MakeFITSHeader(bitpix, width, height, 1, bitpix == 16 ? 32768 : 0,
-                                            longName);
+        TFITSHeader header =
+            MakeFITSHeader(bitpix, width, height, 1, bitpix == 16 ? 32768 : 0, longName);
         header.insert(header.end() - 1, StringCard("OBJECT", "O'Neil's nebula"));
         header.insert(header.end() - 1, RealCard("EXPTIME", 0.1));
         const std::vector<std::uint16_t> words = WordRamp(width * height);
@@ -117,7 +119,8 @@ TEST_F(TCfitsio, OurFilesReadBackThroughCfitsioWithTheSameCardsAndSamples) {
             FITS_OK(fits_read_img(File, TFLOAT, 1, width * height, nullptr, back.data(), &anyNull,
                                   &status_));
             for (int i = 0; i < width * height; ++i)
-                ASSERT_EQ(std::bit_cast<std::uint32_t>(back[i]), std::bit_cast<std::uint32_t>(floats[i]))
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(back[i]),
+                          std::bit_cast<std::uint32_t>(floats[i]))
                     << i;
         }
         Close();
@@ -143,13 +146,13 @@ TEST_F(TCfitsio, CfitsioFilesReadThroughOursWithTheSameValues) {
             values[i] = c.imageType == FLOAT_IMG && c.bscale == 0 ? FloatRamp(count)[i]
                         : c.imageType == FLOAT_IMG                ? std::sin(i * 0.37) * 1000
                         : c.bscale == 0                           ? WordRamp(count)[i]
-                                                  : 100 + 2 * ((i * 37) % 30000);
+                                                                  : 100 + 2 * ((i * 37) % 30000);
         FITS_OK(fits_create_file(&File, ("!" + name).c_str(), &status_));
         long naxes[2] = {width, height};
         FITS_OK(fits_create_img(File, c.imageType, 2, naxes, &status_));
         if (c.bscale != 0) {
-            FITS_OK(fits_write_key(File, TDOUBLE, "BSCALE", const_cast<double*>(&c.bscale),
-                                   "scale", &status_));
+            FITS_OK(fits_write_key(File, TDOUBLE, "BSCALE", const_cast<double*>(&c.bscale), "scale",
+                                   &status_));
             FITS_OK(fits_write_key(File, TDOUBLE, "BZERO", const_cast<double*>(&c.bzero), "zero",
                                    &status_));
             FITS_OK(fits_set_bscale(File, c.bscale, c.bzero, &status_));

@@ -35,7 +35,8 @@ std::string Line(const std::string& text) {
 // A file: the cards, blanks to the end of the record, then the data bytes as given.
 std::string FitsFile(const std::vector<std::string>& cards, const std::string& data) {
     std::string bytes;
-    for (const std::string& c : cards) bytes += c;
+    for (const std::string& c : cards)
+        bytes += c;
     bytes.resize((bytes.size() + 2879) / 2880 * 2880, ' ');
     return bytes + data;
 }
@@ -63,7 +64,8 @@ std::string BigFloats(const std::vector<float>& values) {
     std::string bytes;
     for (float v : values) {
         const auto b = std::bit_cast<std::uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((b >> shift) & 0xff);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((b >> shift) & 0xff);
     }
     return bytes;
 }
@@ -104,10 +106,12 @@ struct TFitsFiles : ::testing::Test {
 TEST_F(TFitsFiles, DataStartsAtTheRecordAfterTheEndCard) {
     for (int cards : {35, 36, 37}) {
         std::vector<std::string> header = ImageCards(16, 1, 1);
-        while (static_cast<int>(header.size()) < cards - 1) header.push_back(Line("COMMENT filler"));
+        while (static_cast<int>(header.size()) < cards - 1)
+            header.push_back(Line("COMMENT filler"));
         header.push_back(Line("END"));
         std::string bytes;
-        for (const std::string& c : header) bytes += c;
+        for (const std::string& c : header)
+            bytes += c;
         const std::size_t offset = cards <= 36 ? 2880 : 5760;
         bytes.resize(offset, ' ');
         bytes += Big16({1234});
@@ -161,7 +165,8 @@ TEST_F(TFitsFiles, OneAxisIsOneRow) {
 // round(BZERO + BSCALE * raw) in extended precision, low 16 bits.
 TEST_F(TFitsFiles, SixteenBitScalingMatchesTheExtendedFormulaForEveryRawValue) {
     std::vector<int> raw(65536);
-    for (int i = 0; i < 65536; ++i) raw[i] = i - 32768;
+    for (int i = 0; i < 65536; ++i)
+        raw[i] = i - 32768;
     const std::pair<const char*, const char*> scalings[] = {
         {"32768", "1"}, {"-5", "1"}, {"100000", "1"}, {"0.5", "1"}, {"10", "2.5"}, {"-3", "-0.5"}};
     for (auto [bzero, bscale] : scalings) {
@@ -209,7 +214,8 @@ TEST_F(TFitsFiles, MalformedFilesAreRefusedWithAPlainMessageBeforeAnyAllocation)
     };
     const std::string name = Dir.File("x.fit");
     const std::string dims = "Only FITS files with 1 or 2 dimensions are supported.";
-    const std::string type = "This FITS file contains a data type which is not currently supported.";
+    const std::string type =
+        "This FITS file contains a data type which is not currently supported.";
     const std::string shorter = "The FITS file " + name + " is shorter than its header says.";
     const std::string none = "The FITS file " + name + " has no pixels.";
     const std::string noEnd = "The FITS header of " + name + " has no END card.";
@@ -245,7 +251,8 @@ TEST_F(TFitsFiles, MalformedFilesAreRefusedWithAPlainMessageBeforeAnyAllocation)
 TEST_F(TFitsFiles, AMissingFileOrRefusedMemoryFails) {
     const std::string missing = Dir.File("missing.fit");
     EXPECT_EQ(ReadFITS(Sink, missing, Header, Buffer), -1);
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{"An error occurred opening FITS file: " + missing});
+    EXPECT_EQ(Sink.Texts(),
+              std::vector<std::string>{"An error occurred opening FITS file: " + missing});
     EXPECT_EQ(ReadFITSHeader(Sink, missing, Header), -1);
 
     Sink.Clear();
@@ -253,15 +260,20 @@ TEST_F(TFitsFiles, AMissingFileOrRefusedMemoryFails) {
     const std::string good = FitsFile(WithEnd(ImageCards(16, 1, 1)), Big16({1}));
     EXPECT_EQ(ReadFITS(Sink, Put(good), Header, refusing), -1);
     EXPECT_TRUE(refusing.Prepared);
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{"An error has occured. Please note error number: 2002."});
+    EXPECT_EQ(Sink.Texts(),
+              std::vector<std::string>{"An error has occured. Please note error number: 2002."});
 }
 
 // ---- keywords -----------------------------------------------------------------------------------
 
 TEST(FITSKeywords, ValuesParseWithSignsExponentsAndComments) {
-    const TFITSHeader header{Card("A", "+42"), Card("B", "-7"), Card("C", "1.5D+03"),
-                             Card("D", "+2.5E-1"), Line("E       = 12 / free-format comment"),
-                             Card("F", "32768."), Line("COMMENT A = 3")};
+    const TFITSHeader header{Card("A", "+42"),
+                             Card("B", "-7"),
+                             Card("C", "1.5D+03"),
+                             Card("D", "+2.5E-1"),
+                             Line("E       = 12 / free-format comment"),
+                             Card("F", "32768."),
+                             Line("COMMENT A = 3")};
     TRecordingSink sink;
     EXPECT_EQ(GetIntKeyword(sink, header, "A"), 42);
     EXPECT_EQ(GetIntKeyword(sink, header, "B"), -7);
@@ -278,19 +290,19 @@ TEST(FITSKeywords, ValuesParseWithSignsExponentsAndComments) {
 }
 
 TEST(FITSKeywords, AValueThatDoesNotParseIsReportedAndCountsAsZero) {
-    const TFITSHeader header{Card("BITPIX", "abc"), Card("BITPIX", "16"), Card("BZERO", "x1"),
-                             Card("BZERO", "5.5"), Card("BIG", "4294967296"), Card("FLAG", "T")};
+    const TFITSHeader header{Card("BITPIX", "abc"), Card("BITPIX", "16"),      Card("BZERO", "x1"),
+                             Card("BZERO", "5.5"),  Card("BIG", "4294967296"), Card("FLAG", "T")};
     TRecordingSink sink;
     EXPECT_EQ(GetIntKeyword(sink, header, "BITPIX"), 0);
     EXPECT_EQ(GetIntKeyword(sink, header, "BIG"), 0);
     // A real value that fails counts as 0 for that card only; later cards are still read.
     EXPECT_EQ(GetFloatKeyword(sink, header, "BZERO"), 5.5L);
     EXPECT_EQ(GetFloatKeyword(sink, header, "FLAG"), 0.0L);
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{
-                                "An error occurred processing FITS keyword: BITPIX.",
-                                "An error occurred processing FITS keyword: BIG.",
-                                "An error occurred processing FITS keyword: BZERO.",
-                                "An error occurred processing FITS keyword: FLAG."}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{"An error occurred processing FITS keyword: BITPIX.",
+                                        "An error occurred processing FITS keyword: BIG.",
+                                        "An error occurred processing FITS keyword: BZERO.",
+                                        "An error occurred processing FITS keyword: FLAG."}));
 }
 
 TEST(FITSKeywords, SetIntKeywordRewritesColumns11To30OfTheFirstCard) {
@@ -327,14 +339,16 @@ TEST(FITSCards, LongStringsEndInColumn80WithoutSplittingADoubledQuote) {
 
 TEST(FITSCards, RealCardsReadBackToTheSameDoubleInTwentyColumns) {
     const std::regex form(R"(-?[0-9]\.[0-9]+E[+-][0-9]+)");
-    const double values[] = {32768, 1, 0, -0.0, -1.5, 0.1, 1.0 / 3, 1e-300, -2.5e300, 65535.0 / 7,
-                             1.0 / 65535, -1.2345678901234567e-300};
+    const double values[] = {32768,    1,           0,           -0.0,
+                             -1.5,     0.1,         1.0 / 3,     1e-300,
+                             -2.5e300, 65535.0 / 7, 1.0 / 65535, -1.2345678901234567e-300};
     for (double v : values) {
         const std::string card = RealCard("BZERO", v);
         ASSERT_EQ(card.size(), 80u);
         EXPECT_EQ(card.substr(0, 10), "BZERO   = ");
         EXPECT_NE(card[29], ' ') << v;
-        const std::string text = card.substr(10, 20).substr(card.substr(10, 20).find_first_not_of(' '));
+        const std::string text =
+            card.substr(10, 20).substr(card.substr(10, 20).find_first_not_of(' '));
         EXPECT_TRUE(std::regex_match(text, form)) << text;
         TRecordingSink sink;
         const auto back = static_cast<double>(GetFloatKeyword(sink, {card}, "BZERO"));
@@ -381,7 +395,8 @@ TEST_F(TFitsFiles, DataIsPaddedToWholeRecordsAndNoMore) {
         ASSERT_EQ(bytes.size(), 2880u + dataBytes) << side;
         EXPECT_EQ(bytes.substr(10 * 80, 2880 - 10 * 80), std::string(2880 - 800, ' '));
         EXPECT_EQ(bytes.substr(2880, side * side * 2), std::string(side * side * 2, '\0'));
-        EXPECT_EQ(bytes.substr(2880 + side * side * 2), std::string(dataBytes - side * side * 2, '\0'));
+        EXPECT_EQ(bytes.substr(2880 + side * side * 2),
+                  std::string(dataBytes - side * side * 2, '\0'));
     }
     EXPECT_TRUE(Sink.Texts().empty());
 }
@@ -417,7 +432,8 @@ TEST_F(TFitsFiles, ScaledSamplesAreWrittenBackWithTheExtendedFormula) {
     fheader.insert(fheader.end() - 1, {Card("BZERO", "0.5"), Card("BSCALE", "3")});
     ASSERT_EQ(WriteFITS(Sink, Dir.File("f.fit"), fheader, floats.data(), floats.size()), 0);
     std::vector<float> expected;
-    for (float v : floats) expected.push_back(static_cast<float>((v - 0.5L) / 3.0L));
+    for (float v : floats)
+        expected.push_back(static_cast<float>((v - 0.5L) / 3.0L));
     EXPECT_EQ(ReadAll(Dir.File("f.fit")).substr(2880, 12), BigFloats(expected));
 }
 
@@ -430,7 +446,9 @@ public:
     int BitPix() const override { return FBitPix; }
     int Width() const override { return FWidth; }
     int Height() const override { return FHeight; }
-    const void* Row(int y) const override { return FData.data() + y * FWidth * (FBitPix == 16 ? 2 : 4); }
+    const void* Row(int y) const override {
+        return FData.data() + y * FWidth * (FBitPix == 16 ? 2 : 4);
+    }
 
 private:
     int FBitPix, FWidth, FHeight;
@@ -468,7 +486,8 @@ TEST_F(TFitsFiles, AFailedWriteLeavesTheOldFileAsItWas) {
     const struct {
         const char* what;
         TFlatSource source;
-    } mismatches[] = {{"kind", {-32, 100, 100}}, {"width", {16, 99, 100}}, {"height", {16, 100, 101}}};
+    } mismatches[] = {
+        {"kind", {-32, 100, 100}}, {"width", {16, 99, 100}}, {"height", {16, 100, 101}}};
     for (const auto& m : mismatches) {
         Sink.Clear();
         EXPECT_EQ(WriteFITS(Sink, path, header, m.source), -1) << m.what;
@@ -489,7 +508,8 @@ TEST_F(TFitsFiles, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
 
     Sink.Clear();
-    EXPECT_EQ(WriteFITS(Sink, Dir.File("no/such/folder.fit"), header, words.data(), words.size()), -1);
+    EXPECT_EQ(WriteFITS(Sink, Dir.File("no/such/folder.fit"), header, words.data(), words.size()),
+              -1);
     EXPECT_EQ(Sink.Texts(), std::vector<std::string>{error2001});
 }
 
@@ -542,7 +562,8 @@ TEST_F(TFitsFiles, RowsAnywhereInMemoryReadAndWriteLikeTheFlatBuffer) {
     for (int bitpix : {16, -32}) {
         const int width = 333, height = 1000;
         std::vector<int> raw(width * height);
-        for (int i = 0; i < width * height; ++i) raw[i] = static_cast<int>(i * 7919LL % 65536) - 32768;
+        for (int i = 0; i < width * height; ++i)
+            raw[i] = static_cast<int>(i * 7919LL % 65536) - 32768;
         auto cards = ImageCards(bitpix, width, height);
         cards.push_back(Card("BZERO", "32768"));
         const std::string data = bitpix == 16 ? Big16(raw) : BigFloats({raw.begin(), raw.end()});
@@ -562,9 +583,9 @@ TEST_F(TFitsFiles, RowsAnywhereInMemoryReadAndWriteLikeTheFlatBuffer) {
             ASSERT_EQ(static_cast<const std::uint8_t*>(rows.Row(y))[rowBytes], 0xAB);
         }
 
-        ASSERT_EQ(WriteFITS(Sink, Dir.File("rows.fit"), header,
-                            static_cast<const IFITSRowSource&>(rows)),
-                  0);
+        ASSERT_EQ(
+            WriteFITS(Sink, Dir.File("rows.fit"), header, static_cast<const IFITSRowSource&>(rows)),
+            0);
         ASSERT_EQ(WriteFITS(Sink, Dir.File("flat.fit"), header, Buffer.Samples.Data(),
                             Buffer.Layout.SampleCount()),
                   0);
