@@ -23,9 +23,13 @@ bool TimgData::ReadFile(const std::string& name) {
     return HasExif();
 }
 
-void TimgData::Clear() { FState->Exif.clear(); }
+void TimgData::Clear() {
+    FState->Exif.clear();
+}
 
-bool TimgData::HasExif() const { return !FState->Exif.empty(); }
+bool TimgData::HasExif() const {
+    return !FState->Exif.empty();
+}
 
 // The value of a tag as a whole number, when the block has it.
 static bool FindLong(const Exiv2::ExifData& exif, const char* key, long& value) {

@@ -128,7 +128,9 @@ void TFImage::ReadInfo() {
 
 // --- display ------------------------------------------------------------------------------------
 
-int TFImage::UpdateBitmap() { return RenderScreenBitmap(*this); }
+int TFImage::UpdateBitmap() {
+    return RenderScreenBitmap(*this);
+}
 
 // Smallest and largest sample of the whole image, starting from the given bounds. Comparisons are
 // written "v < low" so that a NaN sample changes neither bound.
@@ -225,15 +227,21 @@ void TFImage::GetRGB(int x, int y, TRGB16& value) const {
     }
 }
 
-std::uint16_t TFImage::GetGrey16(int x, int y) const { return *At<std::uint16_t>(*this, x, y); }
+std::uint16_t TFImage::GetGrey16(int x, int y) const {
+    return *At<std::uint16_t>(*this, x, y);
+}
 
 void TFImage::SetGrey16(int x, int y, std::int64_t value) {
     *At<std::uint16_t>(*this, x, y) = static_cast<std::uint16_t>(value);
 }
 
-float TFImage::GetGrey32(int x, int y) const { return *At<float>(*this, x, y); }
+float TFImage::GetGrey32(int x, int y) const {
+    return *At<float>(*this, x, y);
+}
 
-void TFImage::SetGrey32(int x, int y, float value) { *At<float>(*this, x, y) = value; }
+void TFImage::SetGrey32(int x, int y, float value) {
+    *At<float>(*this, x, y) = value;
+}
 
 double TFImage::GetValue(int x, int y) const {
     switch (Kind()) {
@@ -246,7 +254,9 @@ double TFImage::GetValue(int x, int y) const {
     }
 }
 
-std::uint8_t TFImage::GetIndex(int x, int y) const { return *At<std::uint8_t>(*this, x, y); }
+std::uint8_t TFImage::GetIndex(int x, int y) const {
+    return *At<std::uint8_t>(*this, x, y);
+}
 
 TBGR TFImage::GetPaletteRGB(int x, int y) const {
     const RGBQUAD* palette = PaletteCache ? PaletteCache : GetPalette();
@@ -254,8 +264,12 @@ TBGR TFImage::GetPaletteRGB(int x, int y) const {
     return TBGR{entry.rgbBlue, entry.rgbGreen, entry.rgbRed};
 }
 
-RGBQUAD* TFImage::GetPalette() const { return Dib ? FreeImage_GetPalette(Dib) : nullptr; }
+RGBQUAD* TFImage::GetPalette() const {
+    return Dib ? FreeImage_GetPalette(Dib) : nullptr;
+}
 
-unsigned TFImage::GetColorsUsed() const { return Dib ? FreeImage_GetColorsUsed(Dib) : 0; }
+unsigned TFImage::GetColorsUsed() const {
+    return Dib ? FreeImage_GetColorsUsed(Dib) : 0;
+}
 
 } // namespace qv

@@ -19,7 +19,9 @@ static bool IsDibDepth(int depth) {
 }
 
 // Bytes of one row, padded to four.
-static std::size_t DibPitch(std::size_t width, int depth) { return (width * depth + 31) / 32 * 4; }
+static std::size_t DibPitch(std::size_t width, int depth) {
+    return (width * depth + 31) / 32 * 4;
+}
 
 std::vector<std::uint8_t> TFImage::SaveToDIB() const {
     if (!Dib) return {};
@@ -30,7 +32,8 @@ std::vector<std::uint8_t> TFImage::SaveToDIB() const {
         const bool masks = header->biCompression == DibBitFields;
         const std::size_t palette = std::size_t{4} * FreeImage_GetColorsUsed(Dib);
         const std::size_t pixels = std::size_t{FreeImage_GetPitch(Dib)} * FreeImage_GetHeight(Dib);
-        std::vector<std::uint8_t> block(sizeof *header + (masks ? MaskBytes : 0) + palette + pixels);
+        std::vector<std::uint8_t> block(sizeof *header + (masks ? MaskBytes : 0) + palette +
+                                        pixels);
         std::uint8_t* out = block.data();
         out = static_cast<std::uint8_t*>(std::memcpy(out, header, sizeof *header)) + sizeof *header;
         if (masks) {
@@ -38,7 +41,8 @@ std::vector<std::uint8_t> TFImage::SaveToDIB() const {
                                   FreeImage_GetBlueMask(Dib)};
             out = static_cast<std::uint8_t*>(std::memcpy(out, rgb, MaskBytes)) + MaskBytes;
         }
-        if (palette) out = static_cast<std::uint8_t*>(std::memcpy(out, GetPalette(), palette)) + palette;
+        if (palette)
+            out = static_cast<std::uint8_t*>(std::memcpy(out, GetPalette(), palette)) + palette;
         std::memcpy(out, FreeImage_GetBits(Dib), pixels);
         return block;
     } catch (const std::exception&) {
@@ -111,6 +115,15 @@ static void DefaultMasks(int depth, DWORD (&masks)[3]) {
     }
 }
 
+// A pasted or scanned picture has no file behind it.
+static int ShowPasted(TFImage& image) {
+    image.ReadInfo();
+    image.IsGrey = false;
+    image.FileName.clear();
+    image.UpdateBitmap();
+    return 0;
+}
+
 int TFImage::LoadFromDIB(const std::uint8_t* block, std::size_t size) {
     TDibLayout layout;
     if (!ParseDib(block, size, layout)) return -1;
@@ -128,11 +141,7 @@ int TFImage::LoadFromDIB(const std::uint8_t* block, std::size_t size) {
             const int line = layout.TopDown ? layout.Height - 1 - row : row;
             std::memcpy(GetScanLine(line), block + layout.BitsOffset + row * layout.Pitch, bytes);
         }
-        ReadInfo();
-        IsGrey = false;
-        FileName.clear();
-        UpdateBitmap();
-        return 0;
+        return ShowPasted(*this);
     } catch (const std::exception&) {
         return -1;
     }
@@ -153,11 +162,7 @@ int TFImage::LoadFromBitmap(const TBitmapDesc& bitmap) {
         std::copy_n(bitmap.Palette.begin(), colours, GetPalette());
         for (int y = 0; y < bitmap.Height; ++y)
             std::memcpy(Row(y), bitmap.Bits + static_cast<std::size_t>(y) * bitmap.Stride, line);
-        ReadInfo();
-        IsGrey = false;
-        FileName.clear();
-        UpdateBitmap();
-        return 0;
+        return ShowPasted(*this);
     } catch (const std::exception&) {
         return -1;
     }

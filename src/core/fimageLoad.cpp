@@ -68,7 +68,8 @@ static int LoadUnidentified(TFImage& image, const std::string& name) {
 template <class T> static FIBITMAP* SamplesToFloat(FIBITMAP* source) {
     const unsigned width = FreeImage_GetWidth(source);
     const unsigned height = FreeImage_GetHeight(source);
-    FIBITMAP* dib = FreeImage_AllocateT(FIT_FLOAT, static_cast<int>(width), static_cast<int>(height));
+    FIBITMAP* dib =
+        FreeImage_AllocateT(FIT_FLOAT, static_cast<int>(width), static_cast<int>(height));
     if (!dib) return nullptr;
     AdviseHugePages(FreeImage_GetBits(dib), std::size_t{FreeImage_GetPitch(dib)} * height);
     for (unsigned line = 0; line < height; ++line) {
@@ -125,7 +126,8 @@ int TFImage::LoadFromFile(const std::string& name) {
         FIBITMAP* dib = FreeImage_Load(fif, name.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0);
         if (!dib || !ReplaceDib(ToModelledKind(dib))) {
             ShowWarning(FMessages,
-                        name + " cannot be opened because it contains an unrecognized data format.");
+                        name +
+                            " cannot be opened because it contains an unrecognized data format.");
             return -1;
         }
         const FREE_IMAGE_TYPE type = FreeImage_GetImageType(Dib);

@@ -15,8 +15,9 @@ static const char* const SaveErrorText = "An error occurred saving this file.";
 static bool CanExport(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
     if (fif == FIF_UNKNOWN) return false;
     const FREE_IMAGE_TYPE type = FreeImage_GetImageType(dib);
-    return type == FIT_BITMAP ? FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(FreeImage_GetBPP(dib)))
-                              : FreeImage_FIFSupportsExportType(fif, type);
+    return type == FIT_BITMAP
+               ? FreeImage_FIFSupportsExportBPP(fif, static_cast<int>(FreeImage_GetBPP(dib)))
+               : FreeImage_FIFSupportsExportType(fif, type);
 }
 
 int TFImage::SaveWithFreeImage(const std::string& name, int format, int flags, bool carryExif) {
@@ -48,7 +49,7 @@ int TFImage::SaveJPEG(const std::string& name, int quality) {
 }
 
 int TFImage::SaveTIFF(const std::string& name, int compression) {
-    static constexpr std::array<int, 6> flags = {TIFF_NONE,     TIFF_DEFLATE,    TIFF_ADOBE_DEFLATE,
+    static constexpr std::array<int, 6> flags = {TIFF_NONE,     TIFF_DEFLATE,   TIFF_ADOBE_DEFLATE,
                                                  TIFF_PACKBITS, TIFF_CCITTFAX3, TIFF_CCITTFAX4};
     const bool known = compression >= 0 && compression < static_cast<int>(flags.size());
     return SaveWithFreeImage(name, FIF_TIFF, known ? flags[compression] : TIFF_DEFLATE);

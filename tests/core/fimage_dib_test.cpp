@@ -41,8 +41,8 @@ protected:
 TEST_F(FImageDIBTest, AnEightBitBlockWithoutAColourCountCarries256Colours) {
     TDibBlock dib(3, 2, 8);
     for (int i = 0; i < 256; ++i)
-        dib.Extra.insert(dib.Extra.end(), {static_cast<std::uint8_t>(i), 7,
-                                           static_cast<std::uint8_t>(255 - i), 0});
+        dib.Extra.insert(dib.Extra.end(),
+                         {static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i), 0});
     dib.Bits = {10, 20, 255, 0, /* top row: */ 1, 2, 3, 0}; // bottom-up rows
     const auto block = dib.Bytes();
     ASSERT_EQ(Image.LoadFromDIB(block.data(), block.size()), 0);
@@ -71,7 +71,8 @@ TEST_F(FImageDIBTest, BitFieldMasksAreSkippedAndKept) {
     TDibBlock dib(2, 1, 16);
     dib.Header.biCompression = 3;
     for (const std::uint32_t mask : {0xF800u, 0x07E0u, 0x001Fu})
-        for (int b = 0; b < 4; ++b) dib.Extra.push_back(static_cast<std::uint8_t>(mask >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            dib.Extra.push_back(static_cast<std::uint8_t>(mask >> (8 * b)));
     dib.Bits = {0x00, 0xF8, 0x1F, 0x00}; // pure red, pure blue in 5-6-5
     const auto block = dib.Bytes();
     ASSERT_EQ(Image.LoadFromDIB(block.data(), block.size()), 0);
@@ -112,11 +113,13 @@ TEST_F(FImageDIBTest, MalformedBlocksAreRefusedWithoutReadingPastThem) {
         {"header size beyond block", [](TDibBlock& d) { d.Header.biSize = 100000; }, 0},
         {"header size below 40", [](TDibBlock& d) { d.Header.biSize = 12; }, 0},
         {"palette beyond block", [](TDibBlock& d) { d.Header.biClrUsed = 0x40000000; }, 0},
-        {"8 bits, 300 colours", [](TDibBlock& d) {
+        {"8 bits, 300 colours",
+         [](TDibBlock& d) {
              d.Header.biBitCount = 8;
              d.Header.biClrUsed = 300;
              d.Extra.assign(1200, 0);
-         }, 0},
+         },
+         0},
         {"8 bits, palette missing", [](TDibBlock& d) { d.Header.biBitCount = 8; }, 0},
     };
     for (const TCase& c : cases) {
@@ -150,11 +153,13 @@ TEST_F(FImageDIBTest, SaveToDIBAndBackKeepsEveryClipboardKind) {
         ASSERT_EQ(image.AllocatePalettised(true, 13, 5, c.Depth, c.Red, c.Green, c.Blue), 0);
         const unsigned pitch = FreeImage_GetPitch(image.Dib);
         for (int line = 0; line < 5; ++line)
-            for (unsigned b = 0; b < pitch; ++b) image.GetScanLine(line)[b] = static_cast<std::uint8_t>(line * 50 + b);
+            for (unsigned b = 0; b < pitch; ++b)
+                image.GetScanLine(line)[b] = static_cast<std::uint8_t>(line * 50 + b);
         if (c.Depth <= 8) image.GetPalette()[1] = RGBQUAD{9, 8, 7, 0};
         const std::vector<std::uint8_t> block = image.SaveToDIB();
         ASSERT_FALSE(block.empty());
-        EXPECT_EQ(block.size(), 40 + (c.Depth == 16 ? 12 : 0) + 4 * image.GetColorsUsed() + pitch * 5);
+        EXPECT_EQ(block.size(),
+                  40 + (c.Depth == 16 ? 12 : 0) + 4 * image.GetColorsUsed() + pitch * 5);
 
         TFImage pasted(Sink);
         ASSERT_EQ(pasted.LoadFromDIB(block.data(), block.size()), 0);
@@ -171,7 +176,7 @@ TEST_F(FImageDIBTest, SaveToDIBAndBackKeepsEveryClipboardKind) {
 }
 
 TEST_F(FImageDIBTest, AScannedBitmapArrivesTopDown) {
-    const std::vector<std::uint8_t> rows = {1, 2, 3, 4, 5, 6, 0xEE, 0xEE, // top row, padding
+    const std::vector<std::uint8_t> rows = {1, 2, 3, 4,  5,  6,  0xEE, 0xEE, // top row, padding
                                             7, 8, 9, 10, 11, 12, 0xEE, 0xEE};
     TBitmapDesc desc;
     desc.Width = 2;
@@ -187,7 +192,8 @@ TEST_F(FImageDIBTest, AScannedBitmapArrivesTopDown) {
     EXPECT_EQ(Image.ScreenBitmap.Row(1)[0], 7);
 
     const std::vector<std::uint8_t> indexes = {0, 1, 2, 0, /* */ 2, 1, 0, 0};
-    TBitmapDesc palettised{3, 2, 8, 4, indexes.data(), {{0, 0, 0, 0}, {10, 20, 30, 0}, {255, 255, 255, 0}}};
+    TBitmapDesc palettised{
+        3, 2, 8, 4, indexes.data(), {{0, 0, 0, 0}, {10, 20, 30, 0}, {255, 255, 255, 0}}};
     ASSERT_EQ(Image.LoadFromBitmap(palettised), 0);
     EXPECT_EQ(Image.Kind(), TImageKind::Palettised);
     EXPECT_EQ(Image.GetIndex(1, 0), 1);

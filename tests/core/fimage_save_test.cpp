@@ -21,12 +21,14 @@ void FillPattern(TFImage& image) {
             const int i = y * image.Width + x;
             switch (image.Kind()) {
             case TImageKind::RGB24:
-                image.SetPixel24(x, y, i == 0 ? 0xFFFFFF : static_cast<std::uint32_t>(i * 0x030507));
+                image.SetPixel24(x, y,
+                                 i == 0 ? 0xFFFFFF : static_cast<std::uint32_t>(i * 0x030507));
                 break;
             case TImageKind::RGB48:
-                image.SetPixel48(x, y, TRGB16{static_cast<std::uint16_t>(i * 4099),
-                                              static_cast<std::uint16_t>(65535 - i),
-                                              static_cast<std::uint16_t>(i * 31)});
+                image.SetPixel48(x, y,
+                                 TRGB16{static_cast<std::uint16_t>(i * 4099),
+                                        static_cast<std::uint16_t>(65535 - i),
+                                        static_cast<std::uint16_t>(i * 31)});
                 break;
             case TImageKind::Grey16:
                 image.SetGrey16(x, y, i == 1 ? 65535 : i * 1237);
@@ -91,24 +93,25 @@ TEST_P(FImageRoundTrip, PixelsComeBackOrTheSaveIsRefused) {
     EXPECT_TRUE(sink.Texts().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FImageRoundTrip,
-    ::testing::Values(TRoundTrip{"RGB24_FITS", 24, false, "a.fit", false},
-                      TRoundTrip{"RGB24_TIFF", 24, false, "a.tif", true},
-                      TRoundTrip{"RGB24_PNG", 24, false, "a.png", true},
-                      TRoundTrip{"RGB24_BMP", 24, false, "a.bmp", true},
-                      TRoundTrip{"RGB48_FITS", 48, false, "a.fit", false},
-                      TRoundTrip{"RGB48_TIFF", 48, false, "a.tif", true},
-                      TRoundTrip{"RGB48_PNG", 48, false, "a.png", true},
-                      TRoundTrip{"RGB48_BMP", 48, false, "a.bmp", false},
-                      TRoundTrip{"Grey16_FITS", 16, true, "a.fit", true},
-                      TRoundTrip{"Grey16_TIFF", 16, true, "a.tif", true},
-                      TRoundTrip{"Grey16_PNG", 16, true, "a.png", true},
-                      TRoundTrip{"Grey16_JPEG", 16, true, "a.jpg", false},
-                      TRoundTrip{"Grey32_FITS", 32, true, "a.fit", true},
-                      TRoundTrip{"Grey32_TIFF", 32, true, "a.tif", true},
-                      TRoundTrip{"Grey32_PNG", 32, true, "a.png", false}),
-    [](const ::testing::TestParamInfo<TRoundTrip>& info) { return info.param.Label; });
+INSTANTIATE_TEST_SUITE_P(Kinds, FImageRoundTrip,
+                         ::testing::Values(TRoundTrip{"RGB24_FITS", 24, false, "a.fit", false},
+                                           TRoundTrip{"RGB24_TIFF", 24, false, "a.tif", true},
+                                           TRoundTrip{"RGB24_PNG", 24, false, "a.png", true},
+                                           TRoundTrip{"RGB24_BMP", 24, false, "a.bmp", true},
+                                           TRoundTrip{"RGB48_FITS", 48, false, "a.fit", false},
+                                           TRoundTrip{"RGB48_TIFF", 48, false, "a.tif", true},
+                                           TRoundTrip{"RGB48_PNG", 48, false, "a.png", true},
+                                           TRoundTrip{"RGB48_BMP", 48, false, "a.bmp", false},
+                                           TRoundTrip{"Grey16_FITS", 16, true, "a.fit", true},
+                                           TRoundTrip{"Grey16_TIFF", 16, true, "a.tif", true},
+                                           TRoundTrip{"Grey16_PNG", 16, true, "a.png", true},
+                                           TRoundTrip{"Grey16_JPEG", 16, true, "a.jpg", false},
+                                           TRoundTrip{"Grey32_FITS", 32, true, "a.fit", true},
+                                           TRoundTrip{"Grey32_TIFF", 32, true, "a.tif", true},
+                                           TRoundTrip{"Grey32_PNG", 32, true, "a.png", false}),
+                         [](const ::testing::TestParamInfo<TRoundTrip>& info) {
+                             return info.param.Label;
+                         });
 
 class FImageSaveTest : public ::testing::Test {
 protected:
@@ -162,9 +165,8 @@ TEST_F(FImageSaveTest, SavingOverAnExistingFileReplacesIt) {
 // A JPEG opened with an EXIF block and saved again, at its size and after a change of size.
 TEST_F(FImageSaveTest, JPEGKeepsItsExifBlockAndStatesTheNewSize) {
     const std::string source = Dir.File("camera.jpg");
-    auto dib = test::MakeDib<std::uint8_t>(FIT_BITMAP, 32, 24, 3, [](int x, int y, int c) {
-        return x * 7 + y * 3 + c * 40;
-    }, 24);
+    auto dib = test::MakeDib<std::uint8_t>(
+        FIT_BITMAP, 32, 24, 3, [](int x, int y, int c) { return x * 7 + y * 3 + c * 40; }, 24);
     ASSERT_TRUE(test::SaveDib(dib.get(), FIF_JPEG, source, 90));
     test::AddExif(source, 32, 24);
     ASSERT_GE(Image.LoadFromFile(source), 0);
@@ -197,15 +199,19 @@ TEST_F(FImageSaveTest, JPEGKeepsItsExifBlockAndStatesTheNewSize) {
 
 TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     const std::string source = Dir.File("field.fits"), cropped = Dir.File("cropped.fits");
-    const std::vector<std::string> cards = {
-        test::FITSCard("SIMPLE", "T"),         test::FITSCard("BITPIX", "16"),
-        test::FITSCard("NAXIS", "2"),          test::FITSCard("NAXIS1", "4"),
-        test::FITSCard("NAXIS2", "3"),         test::FITSCard("BZERO", "32768"),
-        test::FITSCard("BSCALE", "1"),         test::FITSCard("EXPTIME", "120.5"),
-        test::FITSCard("DATE-OBS", "'2021-03-04T05:06:07'"),
-        "HISTORY dark subtracted" + std::string(57, ' ')};
+    const std::vector<std::string> cards = {test::FITSCard("SIMPLE", "T"),
+                                            test::FITSCard("BITPIX", "16"),
+                                            test::FITSCard("NAXIS", "2"),
+                                            test::FITSCard("NAXIS1", "4"),
+                                            test::FITSCard("NAXIS2", "3"),
+                                            test::FITSCard("BZERO", "32768"),
+                                            test::FITSCard("BSCALE", "1"),
+                                            test::FITSCard("EXPTIME", "120.5"),
+                                            test::FITSCard("DATE-OBS", "'2021-03-04T05:06:07'"),
+                                            "HISTORY dark subtracted" + std::string(57, ' ')};
     std::vector<std::int16_t> raw;
-    for (int i = 0; i < 12; ++i) raw.push_back(static_cast<std::int16_t>(i * 5000 - 30000));
+    for (int i = 0; i < 12; ++i)
+        raw.push_back(static_cast<std::int16_t>(i * 5000 - 30000));
     test::WriteFITSFile(source, cards, test::BigEndian16(raw));
     ASSERT_EQ(Image.LoadFromFile(source), 0);
     const TFITSHeader original = Image.Header;
@@ -213,10 +219,12 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     // The caller crops to the 2 x 2 block at (1, 1).
     std::vector<std::uint16_t> kept;
     for (int y = 1; y < 3; ++y)
-        for (int x = 1; x < 3; ++x) kept.push_back(Image.GetGrey16(x, y));
+        for (int x = 1; x < 3; ++x)
+            kept.push_back(Image.GetGrey16(x, y));
     Image.Clear();
     ASSERT_EQ(Image.AllocateGrey(2, 2, 2835, 2835, 16), 0);
-    for (int i = 0; i < 4; ++i) Image.SetGrey16(i % 2, i / 2, kept[i]);
+    for (int i = 0; i < 4; ++i)
+        Image.SetGrey16(i % 2, i / 2, kept[i]);
     SetIntKeyword(Image.Header, "NAXIS1", 2);
     SetIntKeyword(Image.Header, "NAXIS2", 2);
     ASSERT_EQ(Image.SaveFITS(cropped), 0);

@@ -24,13 +24,15 @@ protected:
 
 // A sample value that differs from pixel to pixel and reaches both ends of 0..65535.
 std::uint16_t Ramp16(int x, int y) {
-    return static_cast<std::uint16_t>((x * 7919 + y * 104729 + (x == 1 && y == 2 ? 0 : 3)) & 0xFFFF);
+    return static_cast<std::uint16_t>((x * 7919 + y * 104729 + (x == 1 && y == 2 ? 0 : 3)) &
+                                      0xFFFF);
 }
 
 TEST_F(FImageTest, SixteenBitGreyFilesOpenAsGrey16WithTheirExactRange) {
     for (const FREE_IMAGE_FORMAT format : {FIF_TIFF, FIF_PNG}) {
         SCOPED_TRACE(FreeImage_GetFormatFromFIF(format));
-        const std::string name = Dir.File(std::string("grey.") + FreeImage_GetFormatFromFIF(format));
+        const std::string name =
+            Dir.File(std::string("grey.") + FreeImage_GetFormatFromFIF(format));
         auto dib = MakeDib<std::uint16_t>(FIT_UINT16, 5, 4, 1, [](int x, int y, int) {
             return x == 4 && y == 3 ? 65000 : 1000 + 10 * x + y;
         });
@@ -63,18 +65,20 @@ TEST_F(FImageTest, UnmodelledFreeImageTypesLoadAsTheNearestKindOrAreRefused) {
     TCase cases[] = {
         {"int16", MakeDib<std::int16_t>(FIT_INT16, 3, 2, 1, [](int x, int, int) { return -x; }),
          TImageKind::Colour16, 0},
-        {"uint32", MakeDib<std::uint32_t>(FIT_UINT32, 3, 2, 1,
-                                           [](int x, int, int) { return 4000000000u + x; }),
+        {"uint32",
+         MakeDib<std::uint32_t>(FIT_UINT32, 3, 2, 1,
+                                [](int x, int, int) { return 4000000000u + x; }),
          TImageKind::Grey32, static_cast<double>(4000000001.0f)},
         {"int32", MakeDib<std::int32_t>(FIT_INT32, 3, 2, 1, [](int x, int, int) { return -7 * x; }),
          TImageKind::Grey32, -7},
         {"double", MakeDib<double>(FIT_DOUBLE, 3, 2, 1, [](int x, int, int) { return x * 0.1; }),
          TImageKind::Grey32, static_cast<double>(0.1f)},
-        {"rgba16", MakeDib<std::uint16_t>(FIT_RGBA16, 3, 2, 4,
-                                          [](int x, int, int c) { return 60000 + 100 * c + x; }),
+        {"rgba16",
+         MakeDib<std::uint16_t>(FIT_RGBA16, 3, 2, 4,
+                                [](int x, int, int c) { return 60000 + 100 * c + x; }),
          TImageKind::RGB48, 60001},
-        {"rgbaf", MakeDib<float>(FIT_RGBAF, 3, 2, 4,
-                                 [](int x, int, int c) { return 0.25f * c + x; }),
+        {"rgbaf",
+         MakeDib<float>(FIT_RGBAF, 3, 2, 4, [](int x, int, int c) { return 0.25f * c + x; }),
          TImageKind::RGBF96, 1},
     };
     for (TCase& c : cases) {
@@ -121,8 +125,10 @@ TEST_F(FImageTest, DisplayRangeOfGreyData) {
         TFImage image(Sink);
         ASSERT_EQ(image.AllocateGrey(2, 2, 2835, 2835, c.Bpp), 0);
         for (int i = 0; i < 4; ++i) {
-            if (c.Bpp == 16) image.SetGrey16(i % 2, i / 2, static_cast<std::int64_t>(c.Samples[i]));
-            else image.SetGrey32(i % 2, i / 2, c.Samples[i]);
+            if (c.Bpp == 16)
+                image.SetGrey16(i % 2, i / 2, static_cast<std::int64_t>(c.Samples[i]));
+            else
+                image.SetGrey32(i % 2, i / 2, c.Samples[i]);
         }
         EXPECT_EQ(image.ComputeDisplayRange(), 0);
         EXPECT_EQ(image.DisplayMin, c.Min);
@@ -226,17 +232,17 @@ TEST_F(FImageTest, FilesThatCannotBeReadAreNamedWithTheSystemsReason) {
     const std::string missing = Dir.File("missing.png");
     EXPECT_EQ(Image.LoadFromFile(missing), -1);
     EXPECT_EQ(Image.LoadFromFile(Dir.Path().string()), -1);
-    EXPECT_EQ(Sink.Texts(), (std::vector<std::string>{
-                                missing + " cannot be opened: " + std::strerror(ENOENT),
-                                Dir.Path().string() + " cannot be opened: " + std::strerror(EISDIR)}));
+    EXPECT_EQ(Sink.Texts(),
+              (std::vector<std::string>{missing + " cannot be opened: " + std::strerror(ENOENT),
+                                        Dir.Path().string() +
+                                            " cannot be opened: " + std::strerror(EISDIR)}));
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
 }
 
 TEST_F(FImageTest, ARasterFileLoadsByItsSignatureWhateverItsName) {
     const std::string name = Dir.File("really-a-png.jpg");
-    auto dib = MakeDib<std::uint8_t>(FIT_BITMAP, 4, 3, 3, [](int x, int y, int c) {
-        return 10 * x + 50 * y + c;
-    }, 24);
+    auto dib = MakeDib<std::uint8_t>(
+        FIT_BITMAP, 4, 3, 3, [](int x, int y, int c) { return 10 * x + 50 * y + c; }, 24);
     ASSERT_TRUE(SaveDib(dib.get(), FIF_PNG, name));
     ASSERT_GE(Image.LoadFromFile(name), 0);
     EXPECT_EQ(Image.FileFormat, FIF_PNG);

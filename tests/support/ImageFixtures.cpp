@@ -25,7 +25,8 @@ static void PadTo(std::string& bytes, char fill) {
 void WriteFITSFile(const std::string& name, const std::vector<std::string>& cards,
                    const std::vector<std::uint8_t>& data) {
     std::string bytes;
-    for (const std::string& card : cards) bytes += card;
+    for (const std::string& card : cards)
+        bytes += card;
     bytes += "END" + std::string(77, ' ');
     PadTo(bytes, ' ');
     const std::size_t dataStart = bytes.size();

@@ -22,7 +22,8 @@ TDibPtr MakeDib(FREE_IMAGE_TYPE type, int width, int height, int channels, Value
     for (int y = 0; dib && y < height; ++y) {
         T* row = reinterpret_cast<T*>(FreeImage_GetScanLine(dib.get(), height - 1 - y));
         for (int x = 0; x < width; ++x)
-            for (int c = 0; c < channels; ++c) row[x * channels + c] = static_cast<T>(value(x, y, c));
+            for (int c = 0; c < channels; ++c)
+                row[x * channels + c] = static_cast<T>(value(x, y, c));
     }
     return dib;
 }
