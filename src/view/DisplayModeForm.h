@@ -13,6 +13,7 @@ class QBarSeries;
 namespace qv {
 
 class TFImage;
+struct TGreyHistogram;
 class TKivSpin;
 class TKivTrackBar;
 
@@ -58,6 +59,11 @@ private:
     void trkBarChange();
     void edtMinKeyDown(int& key, Qt::KeyboardModifiers modifiers);
     void edtMaxKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void EdgeEntered(TKivSpin* edit, int& key);
+    void FillChart(const TGreyHistogram* histogram);
+    void ShowDataRange(const TGreyHistogram& histogram);
+    // The range the chosen mode gives; false after a fault of the statistics.
+    bool ModeRange(double& minimum, double& maximum);
     void SetControlsEnabled(bool enabled);
     void RenderDisplay();
     bool IsGreyImage() const;

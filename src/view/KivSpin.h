@@ -50,6 +50,8 @@ public:
     TSuperSpeedButton* UpButton() const { return FUpButton; }
     TSuperSpeedButton* DownButton() const { return FDownButton; }
 
+    QSize sizeHint() const override;
+
 signals:
     // Whenever the text changes, also when Value is written.
     void Change();

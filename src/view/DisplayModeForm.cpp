@@ -1,0 +1,265 @@
+#include "DisplayModeForm.h"
+
+#include "GreyStats.h"
+#include "KivSpin.h"
+#include "KivTrackBar.h"
+#include "core/fimage.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLogValueAxis>
+#include <QShowEvent>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+namespace {
+
+// An axis that only places the bars: no line, labels or grid on the black chart.
+void HideDecorations(QAbstractAxis* axis) {
+    axis->setLabelsVisible(false);
+    axis->setLineVisible(false);
+    axis->setGridLineVisible(false);
+    axis->setMinorGridLineVisible(false);
+}
+
+QChartView* CreateChart(QWidget* parent, QBarSeries* series) {
+    auto* chart = new QChart;
+    chart->setBackgroundBrush(Qt::black);
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->legend()->hide();
+    series->setBarWidth(1.0);
+    chart->addSeries(series);
+    auto* axisX = new QValueAxis;
+    axisX->setRange(-0.5, 255.5);
+    auto* axisY = new QLogValueAxis;
+    axisY->setBase(10);
+    axisY->setRange(0.5, 10);
+    for (auto [axis, alignment] : {std::pair<QAbstractAxis*, Qt::Alignment>{axisX, Qt::AlignBottom},
+                                   {axisY, Qt::AlignLeft}}) {
+        HideDecorations(axis);
+        chart->addAxis(axis, alignment);
+        series->attachAxis(axis);
+    }
+    auto* view = new QChartView(chart, parent);
+    view->setObjectName(QStringLiteral("Chart1"));
+    view->setBackgroundBrush(Qt::black);
+    view->setFrameShape(QFrame::NoFrame);
+    return view;
+}
+
+TKivSpin* CreateEdge(QWidget* parent, const QString& name) {
+    auto* spin = new TKivSpin(parent);
+    spin->setObjectName(name);
+    spin->SetFloatFormat(QStringLiteral("0.00"));
+    spin->SetIncrement(1);
+    spin->SetMaxValue(2e32L);
+    return spin;
+}
+
+QLabel* CreateLabel(QWidget* parent, const QString& name, const QString& caption, QWidget* buddy) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TfrmDisplayMode::TfrmDisplayMode(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmDisplayMode"));
+    setWindowTitle(QStringLiteral("Display Mode"));
+    setFixedSize(290, 178);
+
+    Series1 = new QBarSeries;
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Chart1 = CreateChart(this, Series1);
+    Chart1->setGeometry(8, 4, 273, 97);
+
+    trkBar = new TKivTrackBar(this);
+    trkBar->setObjectName(QStringLiteral("trkBar"));
+    trkBar->setGeometry(8, 103, 273, 17);
+    trkBar->SetMax(255);
+    trkBar->SetPosition1(1);
+    trkBar->SetPosition2(255);
+    trkBar->SetThumbColor(Qt::black);
+    trkBar->SetThumbColor2(Qt::white);
+
+    cmbMode = new QComboBox(this);
+    cmbMode->setObjectName(QStringLiteral("cmbMode"));
+    cmbMode->addItems({QStringLiteral("Random Sampling"), QStringLiteral("Min and Max"),
+                       QStringLiteral("User Defined")});
+    cmbMode->setGeometry(8, 144, 113, 24);
+    edtMin = CreateEdge(this, QStringLiteral("edtMin"));
+    edtMin->setGeometry(129, 144, 72, 24);
+    edtMax = CreateEdge(this, QStringLiteral("edtMax"));
+    edtMax->setGeometry(209, 144, 72, 24);
+    Label1 = CreateLabel(this, QStringLiteral("Label1"), QStringLiteral("Settings"), cmbMode);
+    Label1->setGeometry(8, 126, 113, 16);
+    Label2 = CreateLabel(this, QStringLiteral("Label2"), QStringLiteral("Minimum"), edtMin);
+    Label2->setGeometry(129, 126, 72, 16);
+    Label3 = CreateLabel(this, QStringLiteral("Label3"), QStringLiteral("Maximum"), edtMax);
+    Label3->setGeometry(209, 126, 72, 16);
+
+    connect(cmbMode, &QComboBox::activated, this, &TfrmDisplayMode::ApplyDisplayMode);
+    connect(trkBar, &TKivTrackBar::MouseDown, this, &TfrmDisplayMode::trkBarMouseDown);
+    connect(trkBar, &TKivTrackBar::Change, this, &TfrmDisplayMode::trkBarChange);
+    connect(edtMin, &TKivSpin::KeyDown, this, &TfrmDisplayMode::edtMinKeyDown);
+    connect(edtMax, &TKivSpin::KeyDown, this, &TfrmDisplayMode::edtMaxKeyDown);
+    FormCreate();
+}
+
+void TfrmDisplayMode::FormCreate() {
+    trkBar->SetPosition1(0);
+    trkBar->SetPosition2(255);
+}
+
+void TfrmDisplayMode::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Restoring from the task bar is no new showing.
+    if (!event->spontaneous()) FormShow();
+}
+
+void TfrmDisplayMode::FormShow() {
+    SelectMinMax();
+    RefreshDisplayMode();
+}
+
+void TfrmDisplayMode::SelectMinMax() { cmbMode->setCurrentIndex(dmMinMax); }
+
+bool TfrmDisplayMode::IsGreyImage() const {
+    return FImage && FImage->IsGrey && FImage->Dib && FImage->Width > 0 && FImage->Height > 0;
+}
+
+void TfrmDisplayMode::FillChart(const TGreyHistogram* histogram) {
+    Series1->clear();
+    if (!histogram) return;
+    auto* bars = new QBarSet(QString());
+    bars->setColor(Qt::white);
+    bars->setBorderColor(Qt::white);
+    double highest = 1;
+    for (const std::int64_t count : histogram->Counts) {
+        const double samples = static_cast<double>(count / 10000);
+        bars->append(samples);
+        highest = std::max(highest, samples);
+    }
+    Series1->append(bars);
+    for (QAbstractAxis* axis : Series1->attachedAxes())
+        if (auto* logAxis = qobject_cast<QLogValueAxis*>(axis)) logAxis->setRange(0.5, highest * 2);
+}
+
+void TfrmDisplayMode::ShowDataRange(const TGreyHistogram& histogram) {
+    const double minimum = histogram.Minimum < 0 ? 0 : histogram.Minimum;
+    const double maximum = histogram.Maximum;
+    trkBar->SetMin(std::nearbyint(minimum));
+    trkBar->SetMax(std::nearbyint(maximum));
+    trkBar->SetPosition1(std::nearbyint(minimum));
+    edtMin->SetMaxValue(maximum);
+    edtMax->SetMaxValue(maximum);
+    trkBar->SetPosition2(std::nearbyint(maximum));
+    edtMin->SetValue(minimum);
+    edtMax->SetValue(maximum);
+    edtMin->SetIncrement(maximum / 100);
+    edtMax->SetIncrement(maximum / 100);
+}
+
+void TfrmDisplayMode::RefreshDisplayMode() {
+    if (!isVisible()) return;
+    // A fault leaves the window as it was; the statistics have shown their own error box.
+    try {
+        const bool grey = IsGreyImage();
+        TGreyHistogram histogram;
+        if (grey && GreyHistogram(*FImage, 1, histogram) != 0) return;
+        FillChart(grey ? &histogram : nullptr);
+        if (grey && cmbMode->currentIndex() != dmUserDefined) ShowDataRange(histogram);
+        SetControlsEnabled(grey);
+    } catch (...) {
+    }
+}
+
+void TfrmDisplayMode::SetControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, cmbMode,
+                                                           trkBar, edtMin, edtMax})
+        control->setEnabled(enabled);
+}
+
+bool TfrmDisplayMode::ModeRange(double& minimum, double& maximum) {
+    minimum = 0;
+    maximum = 0;
+    if (!IsGreyImage()) return true;
+    TGreyRange range;
+    switch (cmbMode->currentIndex()) {
+    case dmRandomSampling:
+        if (GreySampleMinMax(*FImage, 5000, range) != 0) return false;
+        break;
+    case dmMinMax:
+        if (GreyMinMax(*FImage, range) != 0) return false;
+        break;
+    default:
+        range.Minimum = static_cast<double>(edtMin->Value());
+        range.Maximum = static_cast<double>(edtMax->Value());
+        break;
+    }
+    minimum = range.Minimum;
+    maximum = range.Maximum;
+    return true;
+}
+
+void TfrmDisplayMode::ApplyDisplayMode() {
+    double minimum, maximum;
+    if (!FImage || !ModeRange(minimum, maximum)) return;
+    edtMin->SetValue(minimum);
+    edtMax->SetValue(maximum);
+    trkBar->SetPosition1(std::nearbyint(minimum));
+    trkBar->SetPosition2(std::nearbyint(maximum));
+    FImage->DisplayMin = static_cast<float>(edtMin->Value());
+    FImage->DisplayMax = static_cast<float>(edtMax->Value());
+    RenderDisplay();
+}
+
+void TfrmDisplayMode::trkBarMouseDown() { cmbMode->setCurrentIndex(dmUserDefined); }
+
+void TfrmDisplayMode::trkBarChange() {
+    edtMin->SetValue(trkBar->Position1());
+    edtMax->SetValue(trkBar->Position2());
+    if (!FImage) return;
+    FImage->DisplayMin = static_cast<float>(edtMin->Value());
+    FImage->DisplayMax = static_cast<float>(edtMax->Value());
+    trkBar->update();
+    RenderDisplay();
+}
+
+void TfrmDisplayMode::EdgeEntered(TKivSpin* edit, int& key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    cmbMode->setCurrentIndex(dmUserDefined);
+    const double value = static_cast<double>(edit->Value());
+    if (edit == edtMin) {
+        trkBar->SetPosition1(value);
+    } else {
+        trkBar->SetPosition2(value);
+    }
+    if (FImage) {
+        (edit == edtMin ? FImage->DisplayMin : FImage->DisplayMax) = static_cast<float>(value);
+        RenderDisplay();
+    }
+    key = 0;
+    edit->selectAll();
+}
+
+void TfrmDisplayMode::edtMinKeyDown(int& key, Qt::KeyboardModifiers) { EdgeEntered(edtMin, key); }
+void TfrmDisplayMode::edtMaxKeyDown(int& key, Qt::KeyboardModifiers) { EdgeEntered(edtMax, key); }
+
+void TfrmDisplayMode::RenderDisplay() {
+    FImage->UpdateBitmap();
+    emit DisplayChanged();
+}
+
+} // namespace qv

@@ -1,0 +1,205 @@
+#include "view/DisplayModeForm.h"
+#include "view/KivSpin.h"
+#include "view/KivTrackBar.h"
+
+#include "core/fimage.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+// A 16 x 16 Grey16 ramp: pixel k (row by row) holds 1000 + k * 1000 / 255, so 1000...2000, and
+// pixel 153 exactly 1600.
+void MakeRamp(TFImage& image) {
+    ASSERT_EQ(image.AllocateGrey(16, 16, 0, 0, 16), 0);
+    for (int k = 0; k < 256; ++k) image.SetGrey16(k % 16, k / 16, 1000 + k * 1000 / 255);
+}
+
+class DisplayModeFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        MakeRamp(Image);
+        ASSERT_TRUE(Image.IsGrey);
+        Image.DisplayMin = 0;
+        Image.DisplayMax = 65535;
+        ASSERT_EQ(Image.UpdateBitmap(), 0);
+        Form.SetImage(&Image);
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    }
+
+    // The screen byte (blue; grey pixels have three equal bytes) of ramp pixel k.
+    int Shown(int k) const { return Image.ScreenBitmap.Row(k / 16)[3 * (k % 16)]; }
+    void Choose(int key) { QTest::keyClick(Form.cmbMode, static_cast<Qt::Key>(key)); }
+    void Type(TKivSpin* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void Drag(int from, int to) {
+        Form.trkBar->repaint();
+        QTest::mousePress(Form.trkBar, Qt::LeftButton, {}, QPoint(from, 8));
+        QTest::mouseMove(Form.trkBar, QPoint(to, 8));
+        QTest::mouseRelease(Form.trkBar, Qt::LeftButton, {}, QPoint(to, 8));
+    }
+    bool ControlsEnabled() const {
+        for (QWidget* w : std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3,
+                                                         Form.cmbMode, Form.trkBar, Form.edtMin,
+                                                         Form.edtMax})
+            if (!w->isEnabled()) return false;
+        return true;
+    }
+
+    TRecordingSink Sink;
+    TFImage Image{Sink};
+    TfrmDisplayMode Form;
+};
+
+TEST_F(DisplayModeFormTest, ShowingFillsTheHistogramAndTheLimitsFromTheData) {
+    EXPECT_EQ(Form.windowTitle(), "Display Mode");
+    EXPECT_EQ(Form.size(), QSize(290, 178));
+    EXPECT_EQ(Form.cmbMode->currentText(), "Min and Max");
+    ASSERT_EQ(Form.Series1->count(), 1);
+    const QBarSet* bars = Form.Series1->barSets().front();
+    ASSERT_EQ(bars->count(), 256);
+    EXPECT_EQ(bars->color(), QColor(Qt::white));
+    double samples = 0;
+    for (int i = 0; i < 256; ++i) samples += bars->at(i);
+    EXPECT_EQ(samples, 256);
+    EXPECT_EQ(bars->at(255), 1); // the one pixel at the maximum
+    EXPECT_EQ(Form.trkBar->Min(), 1000);
+    EXPECT_EQ(Form.trkBar->Max(), 2000);
+    EXPECT_EQ(Form.trkBar->Position1(), 1000);
+    EXPECT_EQ(Form.trkBar->Position2(), 2000);
+    EXPECT_EQ(Form.edtMin->text(), "1000.00");
+    EXPECT_EQ(Form.edtMax->text(), "2000.00");
+    EXPECT_EQ(Form.edtMax->MaxValue(), 2000);
+    EXPECT_EQ(Form.edtMin->Increment(), 20);
+    EXPECT_TRUE(ControlsEnabled());
+    // Showing does not apply the mode: the image keeps its range.
+    EXPECT_EQ(Image.DisplayMin, 0);
+    EXPECT_TRUE(Sink.Messages().empty());
+}
+
+TEST_F(DisplayModeFormTest, EachModeSetsTheRangeAndRendersTheImage) {
+    QSignalSpy changed(&Form, &TfrmDisplayMode::DisplayChanged);
+    EXPECT_EQ(Shown(255), 8); // 2000 of 0...65535
+
+    Choose(Qt::Key_Home);
+    ASSERT_EQ(Form.cmbMode->currentText(), "Random Sampling");
+    // 5000 draws over 256 pixels miss the extremes with a chance of about 1e-8.
+    EXPECT_EQ(Image.DisplayMin, 1000);
+    EXPECT_EQ(Image.DisplayMax, 2000);
+    EXPECT_EQ(Shown(0), 0);
+    EXPECT_EQ(Shown(255), 255);
+    EXPECT_EQ(changed.count(), 1);
+
+    Image.DisplayMin = 0;
+    Choose(Qt::Key_Down);
+    ASSERT_EQ(Form.cmbMode->currentText(), "Min and Max");
+    EXPECT_EQ(Image.DisplayMin, 1000);
+    EXPECT_EQ(Image.DisplayMax, 2000);
+    EXPECT_EQ(changed.count(), 2);
+
+    // Typing alone changes nothing; choosing "User Defined" applies the edits, and a white point
+    // above the data's maximum is held at it.
+    Type(Form.edtMin, QStringLiteral("1200"));
+    Type(Form.edtMax, QStringLiteral("9999"));
+    EXPECT_EQ(Image.DisplayMin, 1000);
+    EXPECT_EQ(changed.count(), 2);
+    Choose(Qt::Key_End);
+    ASSERT_EQ(Form.cmbMode->currentText(), "User Defined");
+    EXPECT_EQ(Image.DisplayMin, 1200);
+    EXPECT_EQ(Image.DisplayMax, 2000);
+    EXPECT_EQ(Form.edtMax->text(), "2000.00");
+    EXPECT_EQ(Form.trkBar->Position1(), 1200);
+    EXPECT_EQ(Form.trkBar->Position2(), 2000);
+    EXPECT_EQ(Shown(0), 0);
+    EXPECT_EQ(Shown(153), 128); // 1600: 127.5 goes to the even 128
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST_F(DisplayModeFormTest, EnterInAnEditMovesOnlyItsOwnPoint) {
+    Choose(Qt::Key_End);
+    QSignalSpy changed(&Form, &TfrmDisplayMode::DisplayChanged);
+    Choose(Qt::Key_Up);
+    ASSERT_EQ(Image.DisplayMax, 2000);
+
+    Type(Form.edtMin, QStringLiteral("1500"));
+    QTest::keyClick(Form.edtMin, Qt::Key_Return);
+    EXPECT_EQ(Form.cmbMode->currentText(), "User Defined");
+    EXPECT_EQ(Form.trkBar->Position1(), 1500);
+    EXPECT_EQ(Form.trkBar->Position2(), 2000);
+    EXPECT_EQ(Image.DisplayMin, 1500);
+    EXPECT_EQ(Image.DisplayMax, 2000);
+    EXPECT_EQ(Shown(153), 51); // (1600 - 1500) x 255 / 500
+    EXPECT_EQ(Form.edtMin->selectedText(), "1500");
+    EXPECT_EQ(changed.count(), 2);
+
+    Type(Form.edtMax, QStringLiteral("1700"));
+    QTest::keyClick(Form.edtMax, Qt::Key_Enter);
+    EXPECT_EQ(Image.DisplayMin, 1500);
+    EXPECT_EQ(Image.DisplayMax, 1700);
+    EXPECT_EQ(Form.trkBar->Position2(), 1700);
+    EXPECT_EQ(Shown(153), 128);
+}
+
+TEST_F(DisplayModeFormTest, DraggingTheWhiteThumbBelowTheBlackOneGivesANegative) {
+    Choose(Qt::Key_Home);
+    Choose(Qt::Key_Down); // "Min and Max" applied: 1000...2000
+    QSignalSpy changed(&Form, &TfrmDisplayMode::DisplayChanged);
+
+    // A press alone picks "User Defined" and applies nothing.
+    QTest::mousePress(Form.trkBar, Qt::LeftButton, {}, QPoint(250, 8));
+    QTest::mouseRelease(Form.trkBar, Qt::LeftButton, {}, QPoint(250, 8));
+    EXPECT_EQ(Form.cmbMode->currentText(), "User Defined");
+    EXPECT_EQ(changed.count(), 0);
+
+    Drag(5, 140); // the black thumb from the left end
+    const double black = Form.trkBar->Position1();
+    EXPECT_GT(black, 1500);
+    EXPECT_EQ(Form.edtMin->text().toDouble(), Image.DisplayMin);
+    EXPECT_NEAR(Image.DisplayMin, black, 0.005);
+
+    Drag(250, 60); // the white thumb from the right end, past the black one
+    EXPECT_LT(Form.trkBar->Position2(), black);
+    EXPECT_LT(Image.DisplayMax, Image.DisplayMin);
+    EXPECT_EQ(Form.edtMax->text().toDouble(), Image.DisplayMax);
+    EXPECT_EQ(Shown(0), 255);
+    EXPECT_EQ(Shown(255), 0);
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(DisplayModeFormTest, AColourImageEmptiesTheChartAndDisablesTheControls) {
+    TFImage colour(Sink);
+    ASSERT_EQ(colour.AllocateRGB(8, 8, 0, 0, 24), 0);
+
+    // Hidden, the window does no work; showing it again refreshes.
+    Form.hide();
+    Form.SetImage(&colour);
+    Form.RefreshDisplayMode();
+    EXPECT_EQ(Form.Series1->count(), 1);
+    EXPECT_TRUE(ControlsEnabled());
+    Form.show();
+    EXPECT_EQ(Form.Series1->count(), 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3,
+                                                     Form.cmbMode, Form.trkBar, Form.edtMin,
+                                                     Form.edtMax})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+
+    Form.SetImage(&Image);
+    Form.RefreshDisplayMode();
+    EXPECT_EQ(Form.Series1->count(), 1);
+    EXPECT_TRUE(ControlsEnabled());
+}
+
+} // namespace
