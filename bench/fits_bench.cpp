@@ -178,8 +178,15 @@ void BM_OpenFloat_TFImage(benchmark::State& state) {
     SetUp(state);
 }
 
+// CPU time of the whole process (every thread, kernel included): steadier than the wall clock
+// when other work shares the machine.
 #define QV_FITS_BENCH(name, bytes)                                                                 \
-    BENCHMARK(name)->Arg(bytes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)
+    BENCHMARK(name)                                                                                \
+        ->Arg(bytes)                                                                               \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->MeasureProcessCPUTime()                                                                  \
+        ->UseRealTime()                                                                            \
+        ->MinTime(1.0)
 
 QV_FITS_BENCH(BM_Read16_Ours, 2);
 QV_FITS_BENCH(BM_Read16_Cfitsio, 2);
