@@ -1,0 +1,81 @@
+#pragma once
+// One processing command's computation on working planes, shared by its preview thread and its
+// worker: both call the same row routines and differ only in where the result goes.
+//
+// Adding a command means writing its parameter record, a TPlaneProcess built from it (the row
+// computation and the grey display mapping) and its dialog; the threads, the protocol and the
+// write-back are the framework's.
+//
+// Conventions: rows are counted from the top; colour rows hold red, green, blue floats per pixel;
+// a process is built once per pass from one snapshot of the parameters and is then read-only, so
+// several threads may run its rows at once.
+#include "core/DataContainer.h"
+#include "core/fimage.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+// What a computation may know of the image it works on, taken when its planes were filled.
+struct TImageFacts {
+    int Width = 0;
+    int Height = 0;
+    TImageKind Kind = TImageKind::Empty;
+    float DataMin = 0;
+    float DataMax = 0;
+    float DisplayMin = 0;
+    float DisplayMax = 0;
+
+    bool IsGrey() const { return Kind == TImageKind::Grey16 || Kind == TImageKind::Grey32; }
+    // The largest channel value of a colour kind: 255 or 65535.
+    float ColourTop() const { return Kind == TImageKind::RGB24 ? 255.0f : 65535.0f; }
+};
+
+TImageFacts FactsOf(const TFImage& image);
+
+class TPlaneProcess {
+public:
+    virtual ~TPlaneProcess() = default;
+
+    // How many rows above and below a result row the computation reads (0: point operations,
+    // whose worker may then compute in place).
+    virtual int Radius() const { return 0; }
+
+    // Grey: the result of row y from the input plane into out (Width samples). With Radius() 0,
+    // out may be the input's own row y.
+    virtual void GreyRow(const TDataContainer& in, int y, float* out) const = 0;
+    // Worker only: what the kept result still needs after GreyRow (a final stretch, say).
+    virtual void GreyFinish(float* /*row*/, int /*width*/) const {}
+    // Preview only: display bytes (blue, green, red) of a GreyRow result.
+    virtual void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const = 0;
+
+    // Colour: the result of row y (3 x Width floats), already within the kind's range.
+    virtual void ColourRow(const TDataContainerRGB& in, int y, float* out) const = 0;
+};
+
+// The worker's percentage after the row with index r of height rows: most commands count the
+// rows done (r + 1), some the row index r.
+enum class TProgressRule { RowsDone, RowIndex };
+
+// Colour display bytes of a result row: clamped, rounded, 48-bit values shifted right by 8.
+void ColourDisplay(const float* rgb, std::uint8_t* bgr, int width, TImageKind kind);
+// Grey display bytes for a linear mapping of [low, high] onto 0..255:
+// round((v - low) * 255 / (high - low)) in double precision, clamped (NaN to black).
+void LinearGreyDisplay(const float* row, std::uint8_t* bgr, int width, double low, double high);
+
+// A 65536-entry table of a point operation, looked up at the rounded sample.
+class TPointTable {
+public:
+    TPointTable() : FValues(65536) {}
+    float& operator[](int i) { return FValues[static_cast<std::size_t>(i)]; }
+    float operator[](int i) const { return FValues[static_cast<std::size_t>(i)]; }
+    // The entry at round(v), v limited to 0..65535 (NaN to 0).
+    float Lookup(float v) const;
+
+private:
+    std::vector<float> FValues;
+};
+
+} // namespace qv

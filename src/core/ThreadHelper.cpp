@@ -1,0 +1,102 @@
+#include "ThreadHelper.h"
+
+#include "Rounding.h"
+
+namespace qv {
+
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(ClampRound(v, 255.0f)); }
+
+std::uint16_t ToWord(float v) { return static_cast<std::uint16_t>(ClampRound(v, 65535.0f)); }
+
+float ToNonNegative(float v) { return v >= 0 ? v : 0.0f; }
+
+void ImageToPlanes(const TFImage& image, TDataContainer* grey, TDataContainerRGB* colour) {
+    const int w = image.Width;
+    switch (image.Kind()) {
+    case TImageKind::RGB24:
+        if (!colour) return;
+        for (int y = 0; y < image.Height; ++y) {
+            const std::uint8_t* s = image.Row(y);
+            float* d = colour->Row(y);
+            for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        }
+        break;
+    case TImageKind::RGB48:
+        if (!colour) return;
+        for (int y = 0; y < image.Height; ++y) {
+            const auto* s = reinterpret_cast<const std::uint16_t*>(image.Row(y));
+            float* d = colour->Row(y);
+            for (int i = 0; i < 3 * w; ++i) d[i] = s[i];
+        }
+        break;
+    case TImageKind::Grey16:
+        if (!grey) return;
+        for (int y = 0; y < image.Height; ++y) {
+            const auto* s = reinterpret_cast<const std::uint16_t*>(image.Row(y));
+            float* d = grey->Row(y);
+            for (int x = 0; x < w; ++x) d[x] = s[x];
+        }
+        break;
+    case TImageKind::Grey32:
+        if (!grey) return;
+        for (int y = 0; y < image.Height; ++y) {
+            const auto* s = reinterpret_cast<const float*>(image.Row(y));
+            float* d = grey->Row(y);
+            for (int x = 0; x < w; ++x) d[x] = s[x];
+        }
+        break;
+    default: break;
+    }
+}
+
+void PlanesToImage(TFImage& image, const TDataContainerRGB& colour) {
+    const int w = image.Width;
+    switch (image.Kind()) {
+    case TImageKind::RGB24:
+        for (int y = 0; y < image.Height; ++y) {
+            const float* s = colour.Row(y);
+            std::uint8_t* d = image.Row(y);
+            for (int x = 0; x < w; ++x, s += 3, d += 3) {
+                d[2] = ToByte(s[0]);
+                d[1] = ToByte(s[1]);
+                d[0] = ToByte(s[2]);
+            }
+        }
+        break;
+    case TImageKind::RGB48:
+        for (int y = 0; y < image.Height; ++y) {
+            const float* s = colour.Row(y);
+            auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
+            for (int i = 0; i < 3 * w; ++i) d[i] = ToWord(s[i]);
+        }
+        break;
+    default: break;
+    }
+}
+
+void PlaneToImage(TFImage& image, const TDataContainer& grey) {
+    const int w = image.Width;
+    switch (image.Kind()) {
+    case TImageKind::Grey16:
+        for (int y = 0; y < image.Height; ++y) {
+            const float* s = grey.Row(y);
+            auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
+            for (int x = 0; x < w; ++x) d[x] = ToWord(s[x]);
+        }
+        break;
+    case TImageKind::Grey32:
+        for (int y = 0; y < image.Height; ++y) {
+            const float* s = grey.Row(y);
+            auto* d = reinterpret_cast<float*>(image.Row(y));
+            for (int x = 0; x < w; ++x) d[x] = ToNonNegative(s[x]);
+        }
+        break;
+    default: break;
+    }
+}
+
+} // namespace qv

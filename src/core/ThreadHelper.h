@@ -1,0 +1,23 @@
+#pragma once
+// Moving pixels between the image and its working planes, on the main thread.
+// Only the four processing kinds have planes; every other kind reads and writes nothing.
+// Writing back clamps low bound first (so NaN becomes 0), then high, then rounds ties to even:
+// RGB24 to 0..255, RGB48 and Grey16 to 0..65535; Grey32 keeps any value of at least 0.
+#include "DataContainer.h"
+#include "fimage.h"
+
+namespace qv {
+
+// Fills the plane that matches the image's kind; the other may be null.
+void ImageToPlanes(const TFImage& image, TDataContainer* grey, TDataContainerRGB* colour);
+// Writes colour planes into an RGB24 or RGB48 image of the same size.
+void PlanesToImage(TFImage& image, const TDataContainerRGB& colour);
+// Writes a grey plane into a Grey16 or Grey32 image of the same size.
+void PlaneToImage(TFImage& image, const TDataContainer& grey);
+
+// The clamped and rounded sample as the kinds store it.
+std::uint8_t ToByte(float v);
+std::uint16_t ToWord(float v);
+float ToNonNegative(float v);
+
+} // namespace qv
