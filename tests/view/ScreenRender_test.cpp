@@ -7,6 +7,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace qv {
 namespace {
@@ -27,36 +29,32 @@ void InstallTyped(TFImage& image, FREE_IMAGE_TYPE type, int width, int height, i
 
 struct TStretchCase {
     float DisplayMin, DisplayMax;
-    float Sample;
-    std::uint8_t Shown;
+    std::vector<std::pair<float, std::uint8_t>> Shown; // sample, grey byte
 };
 
-// One sample per column of the top row; the rows below stay 0, so a picture drawn upside down or
-// shifted shows in the top row.
 const TStretchCase StretchCases[] = {
-    {1000, 2000, 1500, 128}, // 127.5 rounds to the even 128
-    {1000, 2000, 900, 0},    {1000, 2000, 2500, 255},  {1000, 2000, 1000, 0},
-    {1000, 2000, 2000, 255}, {1000, 2000, 1250, 64},   {1000, 2000, 1002, 1}, // 0.51
-    {2000, 1000, 1000, 255}, {2000, 1000, 2000, 0},    {2000, 1000, 1500, 128},
-    {2000, 1000, 2500, 0},   {2000, 1000, 900, 255},   {700, 700, 0, 255},
-    {700, 700, 700, 255},    {0, 65535, 65535, 255},   {0, 510, 1, 0}, // 0.5 rounds to 0
-    {0, 510, 3, 2},                                                      // 1.5 rounds to 2
+    {1000, 2000, // 127.5 rounds to the even 128; 0.51 to 1
+     {{1500, 128}, {900, 0}, {2500, 255}, {1000, 0}, {2000, 255}, {1250, 64}, {1002, 1}}},
+    {2000, 1000, {{1000, 255}, {2000, 0}, {1500, 128}, {2500, 0}, {900, 255}}}, // negative
+    {700, 700, {{0, 255}, {700, 255}, {65535, 255}}},                         // all white
+    {0, 510, {{1, 0}, {3, 2}, {65535, 255}, {0, 0}}}, // 0.5 and 1.5 round to the even 0 and 2
 };
 
+// The top row cycles through a case's samples column by column; the rows below stay 0, so a
+// picture drawn upside down, or pixels taken from their neighbours, show.
 template <class SetSample> void CheckStretch(TFImage& image, SetSample&& set) {
     for (const TStretchCase& c : StretchCases) {
+        SCOPED_TRACE(::testing::Message() << c.DisplayMin << ".." << c.DisplayMax);
         image.DisplayMin = c.DisplayMin;
         image.DisplayMax = c.DisplayMax;
+        const auto shownAt = [&](int x) { return c.Shown[x % c.Shown.size()]; };
         for (int y = 0; y < image.Height; ++y)
-            for (int x = 0; x < image.Width; ++x) set(x, y, y == 0 ? c.Sample : 0.0f);
+            for (int x = 0; x < image.Width; ++x) set(x, y, y == 0 ? shownAt(x).first : 0.0f);
         ASSERT_EQ(image.UpdateBitmap(), 0);
-        SCOPED_TRACE(::testing::Message() << c.DisplayMin << ".." << c.DisplayMax << " sample "
-                                          << c.Sample);
-        const std::uint8_t below = c.DisplayMin == c.DisplayMax ? 255
-                                   : c.DisplayMin < c.DisplayMax ? 0
-                                                                 : 255;
+        const std::uint8_t below = c.DisplayMin < c.DisplayMax ? 0 : 255;
         for (int x = 0; x < image.Width; ++x) {
-            EXPECT_EQ(ScreenPixel(image, x, 0), Grey(c.Shown));
+            EXPECT_EQ(ScreenPixel(image, x, 0), Grey(shownAt(x).second)) << "sample "
+                                                                        << shownAt(x).first;
             EXPECT_EQ(ScreenPixel(image, x, image.Height - 1), Grey(below));
         }
     }
@@ -65,9 +63,9 @@ template <class SetSample> void CheckStretch(TFImage& image, SetSample&& set) {
 TEST(ScreenRender, Grey16StretchesDisplayRangeOntoBlackToWhite) {
     TRecordingSink sink;
     TFImage image(sink);
-    ASSERT_EQ(image.AllocateGrey(11, 3, 0, 0, 16), 0);
+    ASSERT_EQ(image.AllocateGrey(37, 3, 0, 0, 16), 0); // two blocks of 16 and a tail
     CheckStretch(image, [&](int x, int y, float v) { image.SetGrey16(x, y, std::lround(v)); });
-    EXPECT_EQ(image.ScreenBitmap.Width(), 11);
+    EXPECT_EQ(image.ScreenBitmap.Width(), 37);
     EXPECT_EQ(image.ScreenBitmap.Height(), 3);
 }
 
