@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace qv {
 
@@ -55,15 +56,30 @@ TImageKind TFImage::Kind() const {
 
 // --- allocation ---------------------------------------------------------------------------------
 
-bool TFImage::ReplaceDib(FIBITMAP* dib) {
+bool TFImage::ReplaceDib(FIBITMAP* dib, TPageBuffer bits) {
     if (!dib) return false;
     if (Dib) FreeImage_Unload(Dib);
     Dib = dib;
+    FBits = std::move(bits);
     PaletteCache = nullptr;
-    AdviseHugePages(FreeImage_GetBits(dib),
-                    static_cast<std::size_t>(FreeImage_GetPitch(dib)) * FreeImage_GetHeight(dib));
+    if (FBits.Empty())
+        AdviseHugePages(FreeImage_GetBits(dib), static_cast<std::size_t>(FreeImage_GetPitch(dib)) *
+                                                    FreeImage_GetHeight(dib));
     ReadInfo();
     return true;
+}
+
+// A bitmap of one of the processing kinds over a zero-filled block of our own (bottom-up rows).
+static FIBITMAP* NewPixels(FREE_IMAGE_TYPE type, int width, int height, int bpp,
+                           TPageBuffer& bits) {
+    const std::size_t pitch = (static_cast<std::size_t>(width) * bpp + 31) / 32 * 4;
+    if (pitch > 0x7FFFFFFF || !bits.Allocate(pitch * static_cast<std::size_t>(height)))
+        return nullptr;
+    const bool rgb = type == FIT_BITMAP;
+    return FreeImage_ConvertFromRawBitsEx(FALSE, bits.As<BYTE>(), type, width, height,
+                                          static_cast<int>(pitch), static_cast<unsigned>(bpp),
+                                          rgb ? FI_RGBA_RED_MASK : 0, rgb ? FI_RGBA_GREEN_MASK : 0,
+                                          rgb ? FI_RGBA_BLUE_MASK : 0, FALSE);
 }
 
 // Gives a fresh bitmap the resolution asked for (dots per metre).
@@ -77,15 +93,16 @@ static FIBITMAP* WithResolution(FIBITMAP* dib, int resolutionX, int resolutionY)
 
 int TFImage::AllocateRGB(int width, int height, int resolutionX, int resolutionY, int bpp) {
     if (width <= 0 || height <= 0 || (bpp != 24 && bpp != 48)) return -1;
-    FIBITMAP* dib = bpp == 24 ? FreeImage_Allocate(width, height, 24)
-                              : FreeImage_AllocateT(FIT_RGB16, width, height);
-    return ReplaceDib(WithResolution(dib, resolutionX, resolutionY)) ? 0 : -1;
+    TPageBuffer bits;
+    FIBITMAP* dib = NewPixels(bpp == 24 ? FIT_BITMAP : FIT_RGB16, width, height, bpp, bits);
+    return ReplaceDib(WithResolution(dib, resolutionX, resolutionY), std::move(bits)) ? 0 : -1;
 }
 
 int TFImage::AllocateGrey(int width, int height, int resolutionX, int resolutionY, int bpp) {
     if (width <= 0 || height <= 0 || (bpp != 16 && bpp != 32)) return -1;
-    FIBITMAP* dib = FreeImage_AllocateT(bpp == 16 ? FIT_UINT16 : FIT_FLOAT, width, height);
-    if (!ReplaceDib(WithResolution(dib, resolutionX, resolutionY))) return -1;
+    TPageBuffer bits;
+    FIBITMAP* dib = NewPixels(bpp == 16 ? FIT_UINT16 : FIT_FLOAT, width, height, bpp, bits);
+    if (!ReplaceDib(WithResolution(dib, resolutionX, resolutionY), std::move(bits))) return -1;
     IsGrey = true;
     return 0;
 }
@@ -113,6 +130,7 @@ int TFImage::AllocatePalettised(bool ramp, int width, int height, int bpp, unsig
 void TFImage::Clear() {
     if (Dib) FreeImage_Unload(Dib);
     Dib = nullptr;
+    FBits.Release();
     PaletteCache = nullptr;
     Width = Height = 0;
     BPP = 0;

@@ -139,7 +139,12 @@ public:
 private:
     IMessageSink& FMessages;
     int SaveWithFreeImage(const std::string& name, int format, int flags, bool carryExif = false);
-    bool ReplaceDib(FIBITMAP* dib);
+    // Installs a new bitmap in place of the old one, with the block holding its pixels when they
+    // are ours rather than FreeImage's.
+    bool ReplaceDib(FIBITMAP* dib, TPageBuffer bits = TPageBuffer());
+    // Pixels of the processing kinds allocated here, with huge pages: FreeImage would zero-fill
+    // its own block through slow fresh 4 KiB pages first. Released with Dib.
+    TPageBuffer FBits;
 };
 
 } // namespace qv

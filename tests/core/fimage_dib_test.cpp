@@ -175,6 +175,27 @@ TEST_F(FImageDIBTest, SaveToDIBAndBackKeepsEveryClipboardKind) {
     EXPECT_TRUE(empty.SaveToDIB().empty());
 }
 
+// Processing kinds hold their pixels in a block of our own; the clipboard block must not notice.
+TEST_F(FImageDIBTest, AnAllocatedRGB24ImageCopiesAndPastesUnchanged) {
+    ASSERT_EQ(Image.AllocateRGB(3, 2, 3000, 3000, 24), 0);
+    for (int i = 0; i < 6; ++i)
+        Image.SetPixel24(i % 3, i / 3, 0x010203u * (i + 1));
+    const std::vector<std::uint8_t> block = Image.SaveToDIB();
+    ASSERT_EQ(block.size(), 40u + 12 * 2);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, block.data(), sizeof header);
+    EXPECT_EQ(header.biCompression, 0u);
+    EXPECT_EQ(header.biHeight, 2);
+    TFImage pasted(Sink);
+    ASSERT_EQ(pasted.LoadFromDIB(block.data(), block.size()), 0);
+    EXPECT_EQ(pasted.ResolutionX, 3000);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(pasted.GetPixel24(i % 3, i / 3), Image.GetPixel24(i % 3, i / 3));
+    Image.Clear();
+    EXPECT_EQ(Image.Kind(), TImageKind::Empty);
+    EXPECT_EQ(pasted.GetPixel24(2, 1), (TBGR{6 * 3, 6 * 2, 6}));
+}
+
 TEST_F(FImageDIBTest, AScannedBitmapArrivesTopDown) {
     const std::vector<std::uint8_t> rows = {1, 2, 3, 4,  5,  6,  0xEE, 0xEE, // top row, padding
                                             7, 8, 9, 10, 11, 12, 0xEE, 0xEE};
