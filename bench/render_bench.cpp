@@ -59,7 +59,8 @@ TBenchImage& RGB48Image() {
 
 void Render(benchmark::State& state, TBenchImage& bench) {
     bench.Image.UpdateBitmap(); // sizes the screen bitmap once; later calls reuse its block
-    for (auto _ : state) benchmark::DoNotOptimize(bench.Image.UpdateBitmap());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.Image.UpdateBitmap());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bench.PixelBytes()));
 }
 
@@ -72,10 +73,18 @@ void Copy(benchmark::State& state, TBenchImage& bench) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bench.PixelBytes()));
 }
 
-void BM_MemcpyGrey16_4096(benchmark::State& state) { Copy(state, Grey16Image()); }
-void BM_UpdateBitmapGrey16_4096(benchmark::State& state) { Render(state, Grey16Image()); }
-void BM_MemcpyRGB48_6000x4000(benchmark::State& state) { Copy(state, RGB48Image()); }
-void BM_UpdateBitmapRGB48_6000x4000(benchmark::State& state) { Render(state, RGB48Image()); }
+void BM_MemcpyGrey16_4096(benchmark::State& state) {
+    Copy(state, Grey16Image());
+}
+void BM_UpdateBitmapGrey16_4096(benchmark::State& state) {
+    Render(state, Grey16Image());
+}
+void BM_MemcpyRGB48_6000x4000(benchmark::State& state) {
+    Copy(state, RGB48Image());
+}
+void BM_UpdateBitmapRGB48_6000x4000(benchmark::State& state) {
+    Render(state, RGB48Image());
+}
 
 BENCHMARK(BM_MemcpyGrey16_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UpdateBitmapGrey16_4096)->Unit(benchmark::kMillisecond)->UseRealTime();

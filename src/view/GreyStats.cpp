@@ -35,7 +35,8 @@ template <class Sample, class Visit>
 void VisitRowsOf(const TFImage& image, int firstRow, int lastRow, int step, Visit& visit) {
     for (int y = firstRow; y < lastRow; y += step) {
         const auto* row = reinterpret_cast<const Sample*>(image.Row(y));
-        for (int x = 0; x < image.Width; x += step) visit(static_cast<double>(row[x]));
+        for (int x = 0; x < image.Width; x += step)
+            visit(static_cast<double>(row[x]));
     }
 }
 
@@ -93,7 +94,8 @@ void CountBins(const TFImage& image, int step, TGreyHistogram& histogram) {
         return counts;
     };
     const auto merge = [&](const TCounts& part) {
-        for (int i = 0; i < 256; ++i) histogram.Counts[i] += part[i];
+        for (int i = 0; i < 256; ++i)
+            histogram.Counts[i] += part[i];
     };
     ScanInParallel<TCounts>(image, step, scanRows, merge);
 }
@@ -154,8 +156,8 @@ int GreySampleMinMax(const TFImage& image, int count, TGreyRange& range) {
         const TGreyKind kind = GreyKindOf(image);
         if (kind == TGreyKind::None) return 0;
         CheckPixels(image);
-        std::mt19937_64 generator(
-            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        std::mt19937_64 generator(static_cast<std::uint64_t>(
+            std::chrono::system_clock::now().time_since_epoch().count()));
         std::uniform_int_distribution<int> column(0, image.Width - 1);
         std::uniform_int_distribution<int> row(0, image.Height - 1);
         for (int i = 0; i < count; ++i) {

@@ -23,7 +23,9 @@ using TPacked = std::uint32_t;
 constexpr TPacked Pack(unsigned red, unsigned green, unsigned blue) {
     return blue | green << 8 | red << 16;
 }
-constexpr TPacked PackGrey(std::uint8_t grey) { return grey * 0x010101u; }
+constexpr TPacked PackGrey(std::uint8_t grey) {
+    return grey * 0x010101u;
+}
 
 // The stretch of one value onto a byte: clamped to 0..255 (NaN to 0), then rounded half to even.
 // Clamping first gives the same byte as rounding first and keeps the rounding in range.
@@ -39,7 +41,8 @@ template <class PixelAt> void WriteRow(std::uint8_t* out, int width, PixelAt&& p
     int x = 0;
     for (; x + 8 <= width; x += 8, out += 24) {
         std::uint64_t p[8];
-        for (int i = 0; i < 8; ++i) p[i] = pixelAt(x + i);
+        for (int i = 0; i < 8; ++i)
+            p[i] = pixelAt(x + i);
         const std::uint64_t w[3] = {p[0] | p[1] << 24 | p[2] << 48,
                                     p[2] >> 16 | p[3] << 8 | p[4] << 32 | p[5] << 56,
                                     p[5] >> 8 | p[6] << 16 | p[7] << 40};
@@ -91,15 +94,21 @@ int DrawPalettised(TFImage& image) {
     if (image.BPP == 8) {
         drawIndexes([](const std::uint8_t* row, int x) { return row[x]; });
     } else if (image.BPP == 4) {
-        drawIndexes([](const std::uint8_t* row, int x) { return row[x >> 1] >> (x & 1 ? 0 : 4) & 15; });
+        drawIndexes(
+            [](const std::uint8_t* row, int x) { return row[x >> 1] >> (x & 1 ? 0 : 4) & 15; });
     } else {
-        drawIndexes([](const std::uint8_t* row, int x) { return row[x >> 3] >> (7 - (x & 7)) & 1; });
+        drawIndexes(
+            [](const std::uint8_t* row, int x) { return row[x >> 3] >> (7 - (x & 7)) & 1; });
     }
     return 0;
 }
 
-constexpr unsigned Expand5(unsigned v) { return (v << 3) | (v >> 2); }
-constexpr unsigned Expand6(unsigned v) { return (v << 2) | (v >> 4); }
+constexpr unsigned Expand5(unsigned v) {
+    return (v << 3) | (v >> 2);
+}
+constexpr unsigned Expand6(unsigned v) {
+    return (v << 2) | (v >> 4);
+}
 
 // Packed 16-bit colour: 5-6-5 when the bitmap's masks say so, else 5-5-5 (FreeImage's signed
 // 16-bit type included, whose top bit is then ignored).
@@ -211,8 +220,8 @@ inline std::uint64_t TableBytes8(const std::uint16_t* samples, const std::uint8_
 // The Grey16 row sixteen samples at a time: the looked-up bytes are tripled into blue, green and
 // red by three byte shuffles. This loop bounds the rendering of big grey frames.
 __attribute__((target("ssse3"))) void GreyRow16Shuffled(const std::uint16_t* samples,
-                                                         const std::uint8_t* table, int width,
-                                                         std::uint8_t* out) {
+                                                        const std::uint8_t* table, int width,
+                                                        std::uint8_t* out) {
     const __m128i triple[3] = {
         _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5),
         _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10),
@@ -234,7 +243,8 @@ void DrawGrey16(const TFImage& image, TScreenBitmap& screen) {
     const double low = image.DisplayMin;
     const double scale = StretchScale(image);
     std::vector<std::uint8_t> table(65536);
-    for (unsigned u = 0; u < table.size(); ++u) table[u] = StretchByte((u - low) * scale);
+    for (unsigned u = 0; u < table.size(); ++u)
+        table[u] = StretchByte((u - low) * scale);
     const std::uint8_t* greys = table.data();
     if (__builtin_cpu_supports("ssse3")) {
         const int width = screen.Width();

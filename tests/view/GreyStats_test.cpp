@@ -28,7 +28,8 @@ void MakeGrey(TFImage& image, int bpp, int width, const std::vector<float>& samp
 
 std::int64_t Total(const TGreyHistogram& h) {
     std::int64_t total = 0;
-    for (const std::int64_t c : h.Counts) total += c;
+    for (const std::int64_t c : h.Counts)
+        total += c;
     return total;
 }
 
@@ -123,9 +124,10 @@ TEST(GreyStats, MinMaxOfALargeImageFindsExtremesInEveryPart) {
     const int width = 300, height = 200;
     std::vector<float> samples(width * height);
     std::mt19937 random(5);
-    for (float& v : samples) v = static_cast<float>(1000 + random() % 4000);
-    samples[width * 3 + 17] = 123;                    // top half
-    samples[width * (height - 2) + 250] = 65000;      // bottom half
+    for (float& v : samples)
+        v = static_cast<float>(1000 + random() % 4000);
+    samples[width * 3 + 17] = 123;               // top half
+    samples[width * (height - 2) + 250] = 65000; // bottom half
     MakeGrey(image, 16, width, samples);
     TGreyRange range;
     ASSERT_EQ(GreyMinMax(image, range), 0);
@@ -139,7 +141,8 @@ TEST(GreyStats, SampledMinMaxLiesWithinTheExactRange) {
     const int width = 64, height = 48;
     std::vector<float> samples(width * height);
     std::mt19937 random(9);
-    for (float& v : samples) v = static_cast<float>(random() % 10000) / 7;
+    for (float& v : samples)
+        v = static_cast<float>(random() % 10000) / 7;
     MakeGrey(image, 32, width, samples);
     TGreyRange exact, sampled;
     ASSERT_EQ(GreyMinMax(image, exact), 0);
@@ -150,7 +153,8 @@ TEST(GreyStats, SampledMinMaxLiesWithinTheExactRange) {
 
     // Two values on a checkerboard: 5000 samples find both (a miss has odds of 2^-4999).
     TFImage board(sink);
-    for (int i = 0; i < width * height; ++i) samples[i] = (i % width + i / width) % 2 ? 9000 : 7;
+    for (int i = 0; i < width * height; ++i)
+        samples[i] = (i % width + i / width) % 2 ? 9000 : 7;
     MakeGrey(board, 16, width, samples);
     ASSERT_EQ(GreySampleMinMax(board, 5000, sampled), 0);
     EXPECT_EQ(sampled.Minimum, 7);
@@ -186,9 +190,9 @@ TEST(GreyStats, FaultsShowTheirErrorNumbers) {
     MakeGrey(image, 16, 2, {1, 2});
     EXPECT_EQ(GreyHistogram(image, 0, h), -1);
 
-    EXPECT_EQ(sink.Texts(), (std::vector<std::string>{ErrorNumberText(2004), ErrorNumberText(2005),
-                                                      ErrorNumberText(2004),
-                                                      ErrorNumberText(2002)}));
+    EXPECT_EQ(sink.Texts(),
+              (std::vector<std::string>{ErrorNumberText(2004), ErrorNumberText(2005),
+                                        ErrorNumberText(2004), ErrorNumberText(2002)}));
 }
 
 } // namespace

@@ -18,7 +18,9 @@ TBGR ScreenPixel(const TFImage& image, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-TBGR Grey(std::uint8_t v) { return {v, v, v}; }
+TBGR Grey(std::uint8_t v) {
+    return {v, v, v};
+}
 
 // Installs a FreeImage bitmap of a type the allocators do not make.
 void InstallTyped(TFImage& image, FREE_IMAGE_TYPE type, int width, int height, int bpp) {
@@ -32,12 +34,14 @@ struct TStretchCase {
     std::vector<std::pair<float, std::uint8_t>> Shown; // sample, grey byte
 };
 
+// 127.5 rounds to the even 128 and 0.51 to 1; 0.5 and 1.5 round to the even 0 and 2.
 const TStretchCase StretchCases[] = {
-    {1000, 2000, // 127.5 rounds to the even 128; 0.51 to 1
+    {1000,
+     2000,
      {{1500, 128}, {900, 0}, {2500, 255}, {1000, 0}, {2000, 255}, {1250, 64}, {1002, 1}}},
     {2000, 1000, {{1000, 255}, {2000, 0}, {1500, 128}, {2500, 0}, {900, 255}}}, // negative
-    {700, 700, {{0, 255}, {700, 255}, {65535, 255}}},                         // all white
-    {0, 510, {{1, 0}, {3, 2}, {65535, 255}, {0, 0}}}, // 0.5 and 1.5 round to the even 0 and 2
+    {700, 700, {{0, 255}, {700, 255}, {65535, 255}}},                           // all white
+    {0, 510, {{1, 0}, {3, 2}, {65535, 255}, {0, 0}}},
 };
 
 // The top row cycles through a case's samples column by column; the rows below stay 0, so a
@@ -49,12 +53,13 @@ template <class SetSample> void CheckStretch(TFImage& image, SetSample&& set) {
         image.DisplayMax = c.DisplayMax;
         const auto shownAt = [&](int x) { return c.Shown[x % c.Shown.size()]; };
         for (int y = 0; y < image.Height; ++y)
-            for (int x = 0; x < image.Width; ++x) set(x, y, y == 0 ? shownAt(x).first : 0.0f);
+            for (int x = 0; x < image.Width; ++x)
+                set(x, y, y == 0 ? shownAt(x).first : 0.0f);
         ASSERT_EQ(image.UpdateBitmap(), 0);
         const std::uint8_t below = c.DisplayMin < c.DisplayMax ? 0 : 255;
         for (int x = 0; x < image.Width; ++x) {
-            EXPECT_EQ(ScreenPixel(image, x, 0), Grey(shownAt(x).second)) << "sample "
-                                                                        << shownAt(x).first;
+            EXPECT_EQ(ScreenPixel(image, x, 0), Grey(shownAt(x).second))
+                << "sample " << shownAt(x).first;
             EXPECT_EQ(ScreenPixel(image, x, image.Height - 1), Grey(below));
         }
     }
@@ -82,9 +87,11 @@ TEST(ScreenRender, Grey32StretchesEachSample) {
                               -std::numeric_limits<float>::infinity(),
                               std::numeric_limits<float>::infinity(), 0.5f, -0.25f};
     const std::uint8_t shown[] = {0, 0, 255, 128, 0};
-    for (int x = 0; x < 5; ++x) image.SetGrey32(x, 0, specials[x]);
+    for (int x = 0; x < 5; ++x)
+        image.SetGrey32(x, 0, specials[x]);
     ASSERT_EQ(image.UpdateBitmap(), 0);
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(ScreenPixel(image, x, 0), Grey(shown[x])) << x;
+    for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(ScreenPixel(image, x, 0), Grey(shown[x])) << x;
 }
 
 TEST(ScreenRender, PalettisedImagesShowTheirPaletteColours) {
@@ -170,14 +177,34 @@ TEST(ScreenRender, Packed16BitColourExpandsByItsMasks) {
         TBGR Shown;
     };
     const TCase cases[] = {
-        {"555 white", FIT_BITMAP, FI16_555_RED_MASK, FI16_555_GREEN_MASK, FI16_555_BLUE_MASK,
-         0x7FFF, {255, 255, 255}},
-        {"555 mixed", FIT_BITMAP, FI16_555_RED_MASK, FI16_555_GREEN_MASK, FI16_555_BLUE_MASK,
-         1 << 10 | 16 << 5 | 4, {33, 132, 8}},
-        {"565 white", FIT_BITMAP, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK,
-         0xFFFF, {255, 255, 255}},
-        {"565 mixed", FIT_BITMAP, FI16_565_RED_MASK, FI16_565_GREEN_MASK, FI16_565_BLUE_MASK,
-         16u << 11 | 32 << 5 | 1, {8, 130, 132}},
+        {"555 white",
+         FIT_BITMAP,
+         FI16_555_RED_MASK,
+         FI16_555_GREEN_MASK,
+         FI16_555_BLUE_MASK,
+         0x7FFF,
+         {255, 255, 255}},
+        {"555 mixed",
+         FIT_BITMAP,
+         FI16_555_RED_MASK,
+         FI16_555_GREEN_MASK,
+         FI16_555_BLUE_MASK,
+         1 << 10 | 16 << 5 | 4,
+         {33, 132, 8}},
+        {"565 white",
+         FIT_BITMAP,
+         FI16_565_RED_MASK,
+         FI16_565_GREEN_MASK,
+         FI16_565_BLUE_MASK,
+         0xFFFF,
+         {255, 255, 255}},
+        {"565 mixed",
+         FIT_BITMAP,
+         FI16_565_RED_MASK,
+         FI16_565_GREEN_MASK,
+         FI16_565_BLUE_MASK,
+         16u << 11 | 32 << 5 | 1,
+         {8, 130, 132}},
         {"signed 16-bit as 555", FIT_INT16, 0, 0, 0, 0x8000 | 31 << 10 | 1 << 5, {0, 8, 255}},
     };
     for (const TCase& c : cases) {
@@ -219,7 +246,8 @@ TEST(ScreenRender, RGBF96ScalesEachChannelByItsMaximum) {
 
     // A channel whose maximum is 0 or less cannot be scaled: the failure draws nothing.
     for (const float greenMaximum : {0.0f, -2.0f}) {
-        for (int x = 0; x < 3; ++x) SetRGBF(image, x, 0, 1, greenMaximum - x, 2);
+        for (int x = 0; x < 3; ++x)
+            SetRGBF(image, x, 0, 1, greenMaximum - x, 2);
         EXPECT_EQ(image.UpdateBitmap(), -1);
         EXPECT_EQ(ScreenPixel(image, 1, 0), (TBGR{64, 128, 85}));
     }
