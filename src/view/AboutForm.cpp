@@ -1,5 +1,6 @@
 #include "AboutForm.h"
 
+#include "DialogButtons.h"
 #include "HelpViewer.h"
 
 #include <QDialogButtonBox>
@@ -46,15 +47,13 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
         this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
+    const TDialogButtons buttons = MakeDialogButtons(this, false);
+    btnOK = buttons.OK;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblProduct);
     layout->addWidget(lblVersion);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -1,5 +1,6 @@
 #include "JPGOptionsForm.h"
 
+#include "DialogButtons.h"
 #include "core/fimage.h"
 
 #include <QCheckBox>
@@ -44,20 +45,16 @@ TfrmJPGOptions::TfrmJPGOptions(QWidget* parent) : QDialog(parent) {
     group->addLayout(endsRow);
     group->addWidget(chkProgressive);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpJPEGOptions);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
 
     connect(trkQuality, &QSlider::valueChanged, this, &TfrmJPGOptions::trkQualityChange);
     connect(btnOK, &QPushButton::clicked, this, &TfrmJPGOptions::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmJPGOptions::SetTarget(TFImage* image, const std::string& name) {

@@ -1,5 +1,6 @@
 #include "TIFFOptionsForm.h"
 
+#include "DialogButtons.h"
 #include "core/fimage.h"
 
 #include <QComboBox>
@@ -25,19 +26,15 @@ TfrmTIFFOptions::TfrmTIFFOptions(QWidget* parent) : QDialog(parent) {
     auto* group = new QFormLayout(grpTIFFOptions);
     group->addRow(QStringLiteral("Compression"), cmbCompression);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpTIFFOptions);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmTIFFOptions::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfrmTIFFOptions::SetTarget(TFImage* image, const std::string& name) {

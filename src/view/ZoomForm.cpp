@@ -1,5 +1,6 @@
 #include "ZoomForm.h"
 
+#include "DialogButtons.h"
 #include "HelpViewer.h"
 #include "KivSpin.h"
 
@@ -36,19 +37,15 @@ TfrmZoom::TfrmZoom(QWidget* parent) : QDialog(parent) {
     zoomRow->addWidget(lblPercent);
     zoomRow->addStretch(1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(zoomRow);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmZoom::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 double TfrmZoom::ZoomPercent() const {
