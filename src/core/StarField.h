@@ -20,10 +20,10 @@ struct TStarFieldParams {
     int Width = 1024;
     int Height = 768;
     std::uint32_t Seed = 1;
-    int StarCount = -1;         // -1: one star per 6000 pixels, at least one
-    double Background = 1000;   // sky level in counts
-    double Sigma = 1.5;         // Gaussian width of every star in pixels
-    double MinFlux = 8000;      // star fluxes are spread log-uniformly between these
+    int StarCount = -1;       // -1: one star per 6000 pixels, at least one
+    double Background = 1000; // sky level in counts
+    double Sigma = 1.5;       // Gaussian width of every star in pixels
+    double MinFlux = 8000;    // star fluxes are spread log-uniformly between these
     double MaxFlux = 400000;
     bool operator==(const TStarFieldParams&) const = default;
 };

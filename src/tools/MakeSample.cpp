@@ -32,9 +32,9 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 5) return Usage();
     qv::TStarFieldParams params;
-    if (argc == 5 && !(ParseNumber(argv[2], 1, params.Width) &&
-                       ParseNumber(argv[3], 1, params.Height) &&
-                       ParseNumber(argv[4], 0u, params.Seed)))
+    if (argc == 5 &&
+        !(ParseNumber(argv[2], 1, params.Width) && ParseNumber(argv[3], 1, params.Height) &&
+          ParseNumber(argv[4], 0u, params.Seed)))
         return Usage();
     const qv::TStarField field = qv::MakeStarField(params);
     if (field.Pixels.empty()) {

@@ -54,7 +54,8 @@ TEST(StarField, StarsAreWhereTheGeneratorSaysOnANoisySky) {
     // A corner is kept free of stars by the margin.
     std::vector<double> sky;
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 5; ++x) sky.push_back(field.At(x, y));
+        for (int x = 0; x < 5; ++x)
+            sky.push_back(field.At(x, y));
     const double mean = std::accumulate(sky.begin(), sky.end(), 0.0) / sky.size();
     EXPECT_NEAR(mean, p.Background, 4 * std::sqrt(p.Background / sky.size()));
 }

@@ -47,12 +47,11 @@ TEST(HelpTopics, EveryLinkOfEveryPageResolves) {
         const std::string text = ReadText(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
             ++links;
-            const fs::path target = (*it)[1].str().empty() ? entry.path()
-                                                            : HelpSource / (*it)[1].str();
+            const fs::path target =
+                (*it)[1].str().empty() ? entry.path() : HelpSource / (*it)[1].str();
             ASSERT_TRUE(fs::exists(target)) << entry.path() << " -> " << (*it)[0];
             if ((*it)[2].matched)
-                EXPECT_NE(ReadText(target).find("id=\"" + (*it)[2].str() + "\""),
-                          std::string::npos)
+                EXPECT_NE(ReadText(target).find("id=\"" + (*it)[2].str() + "\""), std::string::npos)
                     << entry.path() << " -> " << (*it)[0];
         }
     }

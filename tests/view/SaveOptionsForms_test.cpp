@@ -128,7 +128,8 @@ TEST(TIFFOptionsForm, ResetsToNoCompressionEachTimeItOpens) {
     const QStringList expected{"No Compression", "Deflate",   "Adobe Deflate",
                                "Packbits",       "CCITTFax3", "CCITTFax4"};
     QStringList items;
-    for (int i = 0; i < form.cmbCompression->count(); ++i) items << form.cmbCompression->itemText(i);
+    for (int i = 0; i < form.cmbCompression->count(); ++i)
+        items << form.cmbCompression->itemText(i);
     EXPECT_EQ(items, expected);
     for (int round = 0; round < 2; ++round) {
         form.show();
@@ -158,7 +159,8 @@ TEST(TIFFOptionsForm, OKSavesWithTheChosenCompression) {
             FillTestPattern(image);
         } else {
             ASSERT_EQ(image.AllocatePalettised(true, 64, 32, 1, 0, 0, 0), 0);
-            for (int y = 0; y < 32; ++y) std::fill_n(image.Row(y), 8, y % 3 ? 0xF0 : 0x0F);
+            for (int y = 0; y < 32; ++y)
+                std::fill_n(image.Row(y), 8, y % 3 ? 0xF0 : 0x0F);
         }
         const std::string name = dir.File("c" + std::to_string(c.Index) + ".tif");
         form.SetTarget(&image, name);

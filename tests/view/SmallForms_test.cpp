@@ -78,9 +78,16 @@ TEST(AboutForm, ShowsTheProductAndTheFourPartVersion) {
 
 TEST(AboutForm, FourPartVersionFillsMissingPartsAndRejectsOtherText) {
     const std::pair<const char*, const char*> cases[] = {
-        {"3.0.0", "3.0.0.0"}, {"3", "3.0.0.0"},   {"1.2.3.4", "1.2.3.4"}, {"10.20", "10.20.0.0"},
-        {"", ""},             {"1.2.3.4.5", ""}, {"3..1", ""},           {"3.0-beta", ""},
-        {"v3", ""},           {"3.", ""},
+        {"3.0.0", "3.0.0.0"},
+        {"3", "3.0.0.0"},
+        {"1.2.3.4", "1.2.3.4"},
+        {"10.20", "10.20.0.0"},
+        {"", ""},
+        {"1.2.3.4.5", ""},
+        {"3..1", ""},
+        {"3.0-beta", ""},
+        {"v3", ""},
+        {"3.", ""},
     };
     for (const auto& [version, expected] : cases)
         EXPECT_EQ(FourPartVersion(version), expected) << version;
