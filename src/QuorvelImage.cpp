@@ -1,10 +1,27 @@
-// The program: sets up the application and shows the main window.
+// The program: sets up the application, shows the main window and opens the file named on the
+// command line.
+#include "view/main.h"
+
+#include <FreeImage.h>
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tallowmere Labs"));
     QApplication::setApplicationName(QStringLiteral("Quorvel Image 3.0 Pro"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-    return 0;
+    FreeImage_Initialise();
+    int result = 0;
+    {
+        qv::TfrmMain frmMain;
+        frmMain.show();
+        const QStringList args = QApplication::arguments();
+        // A full path, so the folder scan finds the file among its neighbours.
+        if (args.size() > 1)
+            frmMain.OpenImage(QFileInfo(args[1]).absoluteFilePath().toStdString());
+        result = QApplication::exec();
+    }
+    FreeImage_DeInitialise();
+    return result;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's picture: a widget the size of the zoomed image inside the scroll box. A paint
+// copies only the part of the screen bitmap that the scroll box shows, stretched without
+// smoothing, so its cost follows the window's size and not the image's.
+#include <QWidget>
+
+class QScrollArea;
+
+namespace qv {
+
+class TFImage;
+
+class TPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPaintBox(QScrollArea* scrollBox);
+
+    // The image shown (may be null or empty) and its zoom; the box never owns the image.
+    void SetImage(const TFImage* image) { FImage = image; }
+    void SetZoom(float zoom) { FZoom = zoom; }
+
+signals:
+    // The mouse moved over the box, at this position in box pixels.
+    void MouseMoved(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QScrollArea* FScrollBox;
+    const TFImage* FImage = nullptr;
+    float FZoom = 1;
+};
+
+} // namespace qv
