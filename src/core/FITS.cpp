@@ -1,10 +1,8 @@
 #include "FITS.h"
 
-#include "ParallelRows.h"
 #include "SafeFile.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -396,15 +394,15 @@ bool CheckLayout(IMessageSink& sink, const std::string& name, const TFITSLayout&
     return true;
 }
 
-// Reads rows [first, last) straight into the target and converts them there while they are
+// Reads the rows straight into the target and converts them there while they are
 // still in the cache; rows that follow each other in memory are read in one piece.
 bool ReadRows(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
-              IFITSRowTarget& target, int first, int last) {
+              IFITSRowTarget& target) {
     const std::size_t bps = layout.BytesPerSample();
     const std::size_t width = static_cast<std::size_t>(layout.Width);
     const std::size_t blockSamples = StagingBytes / bps;
     const TConvert convert = ReaderFor(layout);
-    std::size_t position = dataOffset + static_cast<std::size_t>(first) * width * bps;
+    std::size_t position = dataOffset;
     std::uint8_t* run = nullptr;
     std::size_t runSamples = 0;
     auto flush = [&] {
@@ -416,7 +414,7 @@ bool ReadRows(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout
         runSamples = 0;
         return true;
     };
-    for (int y = first; y < last; ++y) {
+    for (int y = 0; y < layout.Height; ++y) {
         auto* row = static_cast<std::uint8_t*>(target.Row(y));
         for (std::size_t x = 0; x < width;) {
             std::uint8_t* at = row + x * bps;
@@ -431,15 +429,12 @@ bool ReadRows(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout
     return !run || flush();
 }
 
-// Both cores copy and convert their own share of the rows: the result is the same.
+// One thread: a second one on the other core made the read slower whenever the machine had
+// other work, and the copy from the page cache is not worth splitting otherwise.
 bool ReadSamples(const TFileHandle& file, std::size_t dataOffset, const TFITSLayout& layout,
                  IFITSRowTarget& target) {
     posix_fadvise(file.Fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    std::atomic<bool> ok = true;
-    ParallelRows(layout.Height, layout.Width, HardwareThreads(), [&](int first, int last) {
-        if (!ReadRows(file, dataOffset, layout, target, first, last)) ok = false;
-    });
-    return ok;
+    return ReadRows(file, dataOffset, layout, target);
 }
 
 // The header lines as 80-column cards up to the first END (one is added when missing), padded

@@ -58,8 +58,7 @@ TFITSLayout GetFITSLayout(IMessageSink& sink, const TFITSHeader& header);
 
 // Where the reader puts the samples: Prepare is called once the layout is known and valid (false
 // refuses: no memory), then Row(y) gives room for Width samples of row y (std::uint16_t for BITPIX
-// 16, float for -32). Row is called from both cores at once, for different rows: it must only
-// compute an address.
+// 16, float for -32).
 class IFITSRowTarget {
 public:
     virtual ~IFITSRowTarget() = default;
