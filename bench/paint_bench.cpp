@@ -29,13 +29,15 @@ std::filesystem::path Folder() {
 // A Grey16 FITS file of a gradient, written once per run.
 std::string GreyFile(int width, int height) {
     const std::string name =
-        (Folder() / ("grey" + std::to_string(width) + "x" + std::to_string(height) + ".fits")).string();
+        (Folder() / ("grey" + std::to_string(width) + "x" + std::to_string(height) + ".fits"))
+            .string();
     if (std::filesystem::exists(name)) return name;
     qv::TSilentSink sink;
     qv::TFImage image(sink);
     image.AllocateGrey(width, height, 0, 0, 16);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.SetGrey16(x, y, (x * 7 + y * 13) & 0xFFFF);
+        for (int x = 0; x < width; ++x)
+            image.SetGrey16(x, y, (x * 7 + y * 13) & 0xFFFF);
     image.SaveFITS(name);
     return name;
 }
@@ -57,11 +59,14 @@ void BM_PaintAt1600(benchmark::State& state) {
     w->OpenImage(name);
     w->SetCustomZoom(1600);
     QApplication::processEvents();
-    w->ScrollBox1->horizontalScrollBar()->setValue(w->ScrollBox1->horizontalScrollBar()->maximum() / 2);
+    w->ScrollBox1->horizontalScrollBar()->setValue(w->ScrollBox1->horizontalScrollBar()->maximum() /
+                                                   2);
     w->ScrollBox1->verticalScrollBar()->setValue(w->ScrollBox1->verticalScrollBar()->maximum() / 2);
     QApplication::processEvents();
-    for (auto _ : state) w->PaintBox1->repaint();
-    state.SetLabel(std::to_string(width) + " x " + std::to_string(height) + " at 1600 %, 1000 x 800 window");
+    for (auto _ : state)
+        w->PaintBox1->repaint();
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height) +
+                   " at 1600 %, 1000 x 800 window");
     w->close();
 }
 BENCHMARK(BM_PaintAt1600)->Args({8000, 6000})->Args({500, 500})->Unit(benchmark::kMicrosecond);

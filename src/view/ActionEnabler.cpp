@@ -46,7 +46,8 @@ TEnabledActions UpdateActions(const TActionState& s) {
 }
 
 void UpdateSelectionActions(const TActionState& s, TEnabledActions& enabled) {
-    for (std::string_view name : SelectionActions) enabled.erase(name);
+    for (std::string_view name : SelectionActions)
+        enabled.erase(name);
     if (s.ImageEmpty || !IsProcessingDepth(s) || !s.HasSelection) return;
     if (s.SelectionTool == stRectangle) {
         enabled.insert("acnEditCrop");

@@ -114,7 +114,9 @@ constexpr std::array<std::string_view, 33> ToolBarList = {
 
 } // namespace
 
-std::span<const TCommand> Commands() { return CommandList; }
+std::span<const TCommand> Commands() {
+    return CommandList;
+}
 
 const TCommand* FindCommand(std::string_view name) {
     for (const TCommand& c : CommandList)
@@ -122,8 +124,12 @@ const TCommand* FindCommand(std::string_view name) {
     return nullptr;
 }
 
-std::span<const std::string_view> MenuCaptions() { return MenuList; }
+std::span<const std::string_view> MenuCaptions() {
+    return MenuList;
+}
 
-std::span<const std::string_view> ToolBarButtons() { return ToolBarList; }
+std::span<const std::string_view> ToolBarButtons() {
+    return ToolBarList;
+}
 
 } // namespace qv

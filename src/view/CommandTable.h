@@ -9,20 +9,20 @@ namespace qv {
 
 // Which image an action needs. The numbers are the actions' tags.
 enum TActionTag : int {
-    tagAnyImage = 0,  // an image of a known kind
-    tagPalette8 = 1,  // palettised 8-bit
-    tagColour = 2,    // RGB24 or RGB48
-    tagGrey = 3,      // Grey16 or Grey32
+    tagAnyImage = 0,   // an image of a known kind
+    tagPalette8 = 1,   // palettised 8-bit
+    tagColour = 2,     // RGB24 or RGB48
+    tagGrey = 3,       // Grey16 or Grey32
     tagProcessing = 4, // RGB24, RGB48, Grey16, Grey32
-    tagAlways = 5,    // also with no image
-    tagSelection = 6, // only by the selection (Line Plot, Surface Plot, Crop to Selection)
-    tagUndo = 9,      // only by the undo state
+    tagAlways = 5,     // also with no image
+    tagSelection = 6,  // only by the selection (Line Plot, Surface Plot, Crop to Selection)
+    tagUndo = 9,       // only by the undo state
 };
 
 struct TCommand {
-    std::string_view Name;      // the action's object name, acnFileOpen ...
-    std::string_view Caption;   // with the menu accelerator "&"
-    std::string_view Shortcut;  // portable QKeySequence text; "Num++" is the keypad plus
+    std::string_view Name;     // the action's object name, acnFileOpen ...
+    std::string_view Caption;  // with the menu accelerator "&"
+    std::string_view Shortcut; // portable QKeySequence text; "Num++" is the keypad plus
     int Tag;
     std::string_view ShortHint; // tool tip
     std::string_view LongHint;  // status panel 0

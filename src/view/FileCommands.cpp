@@ -4,7 +4,9 @@
 
 namespace qv {
 
-std::string MainCaption(const std::string& name) { return std::string(MainTitle) + " - " + name; }
+std::string MainCaption(const std::string& name) {
+    return std::string(MainTitle) + " - " + name;
+}
 
 std::vector<std::string> DialogFilters(const std::string& pipeFilter) {
     std::vector<std::string> parts;
@@ -22,7 +24,9 @@ std::vector<std::string> DialogFilters(const std::string& pipeFilter) {
     return filters;
 }
 
-int SaveKey(const TFImage& image) { return image.IsGrey ? -1 : image.BPP; }
+int SaveKey(const TFImage& image) {
+    return image.IsGrey ? -1 : image.BPP;
+}
 
 TSaveRoute SaveRoute(const std::string& name) {
     const std::string ext = UpperExtension(name);

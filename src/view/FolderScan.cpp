@@ -29,8 +29,12 @@ int IndexOfFile(const std::vector<std::string>& files, const std::string& name) 
     return it == files.end() ? -1 : static_cast<int>(it - files.begin());
 }
 
-int NextIndex(int index, int count) { return index + 1 >= count ? 0 : index + 1; }
+int NextIndex(int index, int count) {
+    return index + 1 >= count ? 0 : index + 1;
+}
 
-int PreviousIndex(int index, int count) { return index - 1 < 0 ? count - 1 : index - 1; }
+int PreviousIndex(int index, int count) {
+    return index - 1 < 0 ? count - 1 : index - 1;
+}
 
 } // namespace qv

@@ -32,7 +32,8 @@ bool ReadBool(const QSettings& settings, const char* key, bool& value) {
     const QVariant v = settings.value(QLatin1String(key));
     if (!v.isValid()) return false;
     const QString text = v.toString().toLower();
-    if (text != QLatin1String("true") && text != QLatin1String("false") && text != "1" && text != "0")
+    if (text != QLatin1String("true") && text != QLatin1String("false") && text != "1" &&
+        text != "0")
         return false;
     value = text == QLatin1String("true") || text == QLatin1String("1");
     return true;
@@ -47,19 +48,18 @@ void TfrmMain::LoadSettings() {
     int state = 0, top = 0, left = 0, width = 0, height = 0, dmTop = 0, dmLeft = 0;
     int phTop = 0, phLeft = 0, resTop = 0, resLeft = 0;
     bool dmVisible = false;
-    bool complete =
-        ReadInts(settings, {{"State", &state},
-                            {"DisplayModeTop", &dmTop},
-                            {"DisplayModeLeft", &dmLeft},
-                            {"PhotometryTop", &phTop},
-                            {"PhotometryLeft", &phLeft},
-                            {"PhotometryResultsTop", &resTop},
-                            {"PhotometryResultsLeft", &resLeft}}) &&
-        ReadBool(settings, "DisplayModeVisible", dmVisible);
+    bool complete = ReadInts(settings, {{"State", &state},
+                                        {"DisplayModeTop", &dmTop},
+                                        {"DisplayModeLeft", &dmLeft},
+                                        {"PhotometryTop", &phTop},
+                                        {"PhotometryLeft", &phLeft},
+                                        {"PhotometryResultsTop", &resTop},
+                                        {"PhotometryResultsLeft", &resLeft}}) &&
+                    ReadBool(settings, "DisplayModeVisible", dmVisible);
     // The bounds are kept only for a normal window.
     if (complete && state == wsNormal)
-        complete = ReadInts(settings, {{"Top", &top}, {"Left", &left}, {"Width", &width},
-                                       {"Height", &height}});
+        complete = ReadInts(
+            settings, {{"Top", &top}, {"Left", &left}, {"Width", &width}, {"Height", &height}});
     if (!complete) {
         setWindowState(Qt::WindowMaximized);
         FPhotometryPos = {300, 300};
@@ -119,7 +119,8 @@ void TfrmMain::SaveRecentFiles() const {
     settings.remove(QStringLiteral("RecentFiles"));
     settings.beginGroup(QStringLiteral("RecentFiles"));
     for (std::size_t i = 0; i < FRecentFiles.size(); ++i)
-        settings.setValue(QStringLiteral("File%1").arg(i + 1), QString::fromStdString(FRecentFiles[i]));
+        settings.setValue(QStringLiteral("File%1").arg(i + 1),
+                          QString::fromStdString(FRecentFiles[i]));
 }
 
 } // namespace qv

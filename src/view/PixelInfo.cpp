@@ -54,9 +54,12 @@ std::string PixelValueText(const TFImage& image, int x, int y) {
         const TRGBF c = image.GetPixel96(x, y);
         return RGBText(c.Red, c.Green, c.Blue);
     }
-    case TImageKind::Grey16: return "[" + std::to_string(image.GetGrey16(x, y)) + "]";
-    case TImageKind::Grey32: return "[" + FixedText(image.GetGrey32(x, y), 3) + "]";
-    default: return {};
+    case TImageKind::Grey16:
+        return "[" + std::to_string(image.GetGrey16(x, y)) + "]";
+    case TImageKind::Grey32:
+        return "[" + FixedText(image.GetGrey32(x, y), 3) + "]";
+    default:
+        return {};
     }
 }
 

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-const std::array<float, 16> ZoomTable = {0.0625f, 0.125f, 0.25f, 0.5f, 0.67f, 0.75f, 1.0f, 2.0f,
+const std::array<float, 16> ZoomTable = {0.0625f, 0.125f, 0.25f, 0.5f, 0.67f, 0.75f, 1.0f,  2.0f,
                                          3.0f,    4.0f,   5.0f,  6.0f, 8.0f,  10.0f, 12.0f, 16.0f};
 
 int ZoomIndexFor(float zoom) {
@@ -17,10 +17,16 @@ int ZoomIndexFor(float zoom) {
     return index;
 }
 
-float ZoomFromPercent(long double percent) { return static_cast<float>(percent / 100); }
+float ZoomFromPercent(long double percent) {
+    return static_cast<float>(percent / 100);
+}
 
-int ZoomInIndex(int index) { return std::min(index + 1, static_cast<int>(ZoomTable.size()) - 1); }
-int ZoomOutIndex(int index) { return std::max(index - 1, 0); }
+int ZoomInIndex(int index) {
+    return std::min(index + 1, static_cast<int>(ZoomTable.size()) - 1);
+}
+int ZoomOutIndex(int index) {
+    return std::max(index - 1, 0);
+}
 
 int FixedZoomIndex(std::string_view actionName) {
     static constexpr std::string_view prefix = "acnViewZoom";
@@ -44,7 +50,8 @@ std::optional<long double> FitPercent(int roomWidth, int roomHeight, int imageWi
 std::string ZoomText(float zoom) {
     std::string s = FixedText(static_cast<double>(zoom) * 100, 2);
     // "####.##": no trailing zeros in the decimals, no point without decimals, no leading zero.
-    while (s.back() == '0') s.pop_back();
+    while (s.back() == '0')
+        s.pop_back();
     if (s.back() == '.') s.pop_back();
     if (s.starts_with("0.")) s.erase(0, 1);
     if (s.starts_with("-0.")) s.erase(1, 1);

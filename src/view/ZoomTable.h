@@ -52,9 +52,9 @@ struct TPaintRects {
 };
 
 struct TPaintView {
-    int ScrollX = 0, ScrollY = 0;           // scroll positions of the scroll box
-    int ClientWidth = 0, ClientHeight = 0;  // the scroll box's visible area
-    int BoxWidth = 0, BoxHeight = 0;        // the paint box
+    int ScrollX = 0, ScrollY = 0;          // scroll positions of the scroll box
+    int ClientWidth = 0, ClientHeight = 0; // the scroll box's visible area
+    int BoxWidth = 0, BoxHeight = 0;       // the paint box
     int ImageWidth = 0, ImageHeight = 0;
     float Zoom = 1;
 };

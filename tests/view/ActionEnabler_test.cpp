@@ -27,19 +27,22 @@ TEnabledActions ByTags(std::initializer_list<int> tags) {
 }
 
 TEnabledActions Without(TEnabledActions names, std::initializer_list<std::string_view> out) {
-    for (auto n : out) names.erase(n);
+    for (auto n : out)
+        names.erase(n);
     return names;
 }
 
-bool IsOn(const TEnabledActions& e, std::string_view name) { return e.count(name) != 0; }
+bool IsOn(const TEnabledActions& e, std::string_view name) {
+    return e.count(name) != 0;
+}
 
 } // namespace
 
 TEST(ActionEnabler, WithNoImageOnlyTheCommandsThatNeedNoneAreAvailable) {
     const TEnabledActions e = UpdateActions(TActionState{});
-    for (auto n : {"acnFileOpen", "acnFileSelectSource", "acnFileAcquire", "acnFileExit",
-                   "acnHelpContents", "acnHelpAbout", "acnProcessAlignStack",
-                   "acnProcessRGBCombine", "acnProcessLRGBCombine"})
+    for (auto n :
+         {"acnFileOpen", "acnFileSelectSource", "acnFileAcquire", "acnFileExit", "acnHelpContents",
+          "acnHelpAbout", "acnProcessAlignStack", "acnProcessRGBCombine", "acnProcessLRGBCombine"})
         EXPECT_TRUE(IsOn(e, n)) << n;
     EXPECT_EQ(e, Without(ByTags({tagAlways}), {"acnEditPaste"}));
     for (const TCommand& c : Commands())
@@ -74,8 +77,8 @@ TEST(ActionEnabler, EachKindEnablesItsTags) {
 
 TEST(ActionEnabler, NamedCommandsOfTheCommonKinds) {
     const TEnabledActions pal = UpdateActions(Image(8, false));
-    for (auto n : {"acnImageEditPal", "acnFileSave", "acnEditCopy", "acnViewZoomIn",
-                   "acnViewDisplayMode"})
+    for (auto n :
+         {"acnImageEditPal", "acnFileSave", "acnEditCopy", "acnViewZoomIn", "acnViewDisplayMode"})
         EXPECT_TRUE(IsOn(pal, n)) << n;
     for (auto n : {"acnProcessLevels", "acnImageStatistics", "acnFilePrint", "acnViewEXIF"})
         EXPECT_FALSE(IsOn(pal, n)) << n;

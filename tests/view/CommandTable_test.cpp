@@ -11,7 +11,8 @@ TEST(CommandTable, NamesAreUniqueAndEveryToolBarButtonIsACommand) {
         EXPECT_TRUE(names.insert(c.Name).second) << c.Name;
         EXPECT_TRUE(c.Name.starts_with("acn")) << c.Name;
         bool knownMenu = false;
-        for (auto m : MenuCaptions()) knownMenu |= m == c.Menu;
+        for (auto m : MenuCaptions())
+            knownMenu |= m == c.Menu;
         EXPECT_TRUE(knownMenu) << c.Name;
     }
     EXPECT_EQ(names.size(), 78u);

@@ -38,7 +38,8 @@ TEST(FolderScan, StepsWrapAtBothEnds) {
 
 TEST(RecentFiles, MostRecentFirstEachOnceAtMostEight) {
     std::vector<std::string> list;
-    for (int i = 0; i < 10; ++i) list = AddRecentFile(list, "f" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        list = AddRecentFile(list, "f" + std::to_string(i));
     ASSERT_EQ(list.size(), 8u);
     EXPECT_EQ(list.front(), "f9");
     EXPECT_EQ(list.back(), "f2");
@@ -49,9 +50,10 @@ TEST(RecentFiles, MostRecentFirstEachOnceAtMostEight) {
 }
 
 TEST(FileCommands, DialogFiltersAndSaveRoutes) {
-    EXPECT_EQ(DialogFilters("FITS Files (*.fit, *.fits, *.fts)|*.fit;*.fits;*.fts|All Files (*.*)|*.*|"),
-              (std::vector<std::string>{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
-                                        "All Files (*.*) (*)"}));
+    EXPECT_EQ(
+        DialogFilters("FITS Files (*.fit, *.fits, *.fts)|*.fit;*.fits;*.fts|All Files (*.*)|*.*|"),
+        (std::vector<std::string>{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
+                                  "All Files (*.*) (*)"}));
     EXPECT_TRUE(DialogFilters("").empty());
     EXPECT_EQ(SaveRoute("/a/b.JpeG"), TSaveRoute::JPEG);
     EXPECT_EQ(SaveRoute("b.tif"), TSaveRoute::TIFF);

@@ -43,7 +43,8 @@ void MakeImageFile(TKindFile kind, const std::string& name, int width, int heigh
         dib = FreeImage_AllocateT(FIT_RGB16, width, height);
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<FIRGB16*>(FreeImage_GetScanLine(dib, height - 1 - y));
-            for (int x = 0; x < width; ++x) row[x] = FIRGB16{WORD(value(x, y) * 50), WORD(x), WORD(y)};
+            for (int x = 0; x < width; ++x)
+                row[x] = FIRGB16{WORD(value(x, y) * 50), WORD(x), WORD(y)};
         }
         return SaveBitmap(dib, FIF_TIFF, name);
     }
@@ -51,7 +52,8 @@ void MakeImageFile(TKindFile kind, const std::string& name, int width, int heigh
         dib = FreeImage_AllocateT(FIT_RGBF, width, height);
         for (int y = 0; y < height; ++y) {
             auto* row = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(dib, height - 1 - y));
-            for (int x = 0; x < width; ++x) row[x] = FIRGBF{0.25f * float(x + 1), 1.0f, float(y + 1)};
+            for (int x = 0; x < width; ++x)
+                row[x] = FIRGBF{0.25f * float(x + 1), 1.0f, float(y + 1)};
         }
         return SaveBitmap(dib, FIF_HDR, name);
     }

@@ -18,7 +18,8 @@ namespace qv::test {
 
 template <class T> T* VisibleTopLevel(const char* name = nullptr) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && t->isVisible() && (!name || t->objectName() == name))
+        if (auto* t = qobject_cast<T*>(w);
+            t && t->isVisible() && (!name || t->objectName() == name))
             return t;
     return nullptr;
 }

@@ -52,6 +52,6 @@ TEST(PixelInfo, PositionAndBounds) {
     EXPECT_FALSE(PixelInside(image, 0, -1));
     EXPECT_EQ(PixelPositionText(9, 4), "X: 9, Y: 4");
     EXPECT_EQ(BoxToImage(41, 4), 10);
-    EXPECT_EQ(BoxToImage(7, 0.67f), 10);   // 10.447...
-    EXPECT_EQ(BoxToImage(-3, 4), 0);       // truncates toward zero
+    EXPECT_EQ(BoxToImage(7, 0.67f), 10); // 10.447...
+    EXPECT_EQ(BoxToImage(-3, 4), 0);     // truncates toward zero
 }

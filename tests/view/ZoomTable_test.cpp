@@ -24,9 +24,10 @@ TEST(ZoomTable, CustomZoomIndexAndSteps) {
         long double Percent;
         int Index;
     };
-    const Case cases[] = {{2400, 15}, {1600, 15}, {1599, 14}, {100, 6}, {67, 4}, {66.9L, 3},
-                          {6.25L, 0}, {1, 0}};
-    for (const Case& c : cases) EXPECT_EQ(ZoomIndexFor(ZoomFromPercent(c.Percent)), c.Index) << double(c.Percent);
+    const Case cases[] = {{2400, 15}, {1600, 15}, {1599, 14}, {100, 6},
+                          {67, 4},    {66.9L, 3}, {6.25L, 0}, {1, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoomIndexFor(ZoomFromPercent(c.Percent)), c.Index) << double(c.Percent);
     EXPECT_EQ(ZoomTable[ZoomOutIndex(ZoomIndexFor(ZoomFromPercent(2400)))], 12.0f);
     EXPECT_EQ(ZoomInIndex(15), 15);
     EXPECT_EQ(ZoomOutIndex(0), 0);
@@ -41,9 +42,10 @@ TEST(ZoomTable, FixedLevelsByActionName) {
 }
 
 TEST(ZoomTable, PanelTextOfEachTableFactor) {
-    const char* texts[] = {"6.25%", "12.5%", "25%", "50%",  "67%",  "75%",  "100%", "200%",
+    const char* texts[] = {"6.25%", "12.5%", "25%",  "50%",  "67%",  "75%",   "100%",  "200%",
                            "300%",  "400%",  "500%", "600%", "800%", "1000%", "1200%", "1600%"};
-    for (std::size_t i = 0; i < ZoomTable.size(); ++i) EXPECT_EQ(ZoomText(ZoomTable[i]), texts[i]);
+    for (std::size_t i = 0; i < ZoomTable.size(); ++i)
+        EXPECT_EQ(ZoomText(ZoomTable[i]), texts[i]);
     EXPECT_EQ(ZoomText(ZoomFromPercent(0.5L)), ".5%");
 }
 

@@ -60,9 +60,12 @@ TEST_F(MainWindowTest, SavesEachKindByItsRoute) {
         const char* Target;
     };
     const Case cases[] = {
-        {TKindFile::Grey16, "g16.fits", "g16copy.fts"}, {TKindFile::Grey32, "g32.fits", "g32copy.fit"},
-        {TKindFile::Grey16, "g16b.fits", "g16.tif"},    {TKindFile::RGB48, "c48.tif", "c48copy.tiff"},
-        {TKindFile::RGB24, "c24.png", "c24.bmp"},       {TKindFile::Pal8, "p8.bmp", "p8.png"},
+        {TKindFile::Grey16, "g16.fits", "g16copy.fts"},
+        {TKindFile::Grey32, "g32.fits", "g32copy.fit"},
+        {TKindFile::Grey16, "g16b.fits", "g16.tif"},
+        {TKindFile::RGB48, "c48.tif", "c48copy.tiff"},
+        {TKindFile::RGB24, "c24.png", "c24.bmp"},
+        {TKindFile::Pal8, "p8.bmp", "p8.png"},
         {TKindFile::RGBA32, "c32.png", "c32copy.png"},
     };
     for (const Case& c : cases) {
@@ -78,7 +81,8 @@ TEST_F(MainWindowTest, SavesEachKindByItsRoute) {
     }
     EXPECT_TRUE(Messages.Texts().empty());
     // FreeImage's formats name the window after the new file; the others keep the caption.
-    EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("c32copy.png"));
+    EXPECT_EQ(w.windowTitle().toStdString(),
+              "Quorvel Image 3.0 Pro - " + Files.File("c32copy.png"));
 
     // JPEG through its options dialog.
     MakeImageFile(TKindFile::RGB24, Files.File("photo.png"), 16, 16);
@@ -106,9 +110,9 @@ TEST_F(MainWindowTest, SaveDialogOffersTheKindsFormatsAndDefaultsToJPEG) {
     // A grey picture cannot go into a JPEG: FreeImage refuses it.
     WhenShown<TfrmJPGOptions>([](TfrmJPGOptions* form) { form->btnOK->click(); });
     w.Action("acnFileSaveAs")->trigger();
-    EXPECT_EQ(offered, (QStringList{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
-                                    "TIFF Files (*.tif, *.tiff) (*.tif *.tiff)",
-                                    "All Files (*.*) (*)"}));
+    EXPECT_EQ(offered,
+              (QStringList{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
+                           "TIFF Files (*.tif, *.tiff) (*.tif *.tiff)", "All Files (*.*) (*)"}));
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"An error occurred saving this file."});
     EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("g.fits"));
 
@@ -135,7 +139,8 @@ TEST_F(MainWindowTest, ClipboardRoundTrip) {
     EXPECT_EQ(w.windowTitle(), "Quorvel Image 3.0 Pro - Paste");
     EXPECT_EQ(Panel(spImageInfo), "7 x 5 x 24 BPP");
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(w.Image()->GetPixel24(x, y), original.GetPixel24(x, y));
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(w.Image()->GetPixel24(x, y), original.GetPixel24(x, y));
     EXPECT_TRUE(w.Action("acnProcessHSI")->isEnabled());
 
     w.Action("acnEditClearClipboard")->trigger();
@@ -155,7 +160,8 @@ TEST_F(MainWindowTest, AcquiresFromTheSaneTestDevice) {
     WhenShown<QDialog>(
         [&](QDialog* dialog) {
             auto* list = dialog->findChild<QListWidget*>("lstSources");
-            for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
             list->setCurrentRow(0);
             dialog->findChild<QPushButton*>("btnOK")->click();
         },
@@ -213,7 +219,8 @@ TEST_F(MainWindowTest, EachDisplayModeChangesTheRenderedPicture) {
     TFImage grey(Messages);
     ASSERT_EQ(grey.AllocateGrey(1000, 1000, 0, 0, 16), 0);
     for (int y = 0; y < 1000; ++y)
-        for (int x = 0; x < 1000; ++x) grey.SetGrey16(x, y, 20000 + (x + y) * 5);
+        for (int x = 0; x < 1000; ++x)
+            grey.SetGrey16(x, y, 20000 + (x + y) * 5);
     grey.SetGrey16(0, 0, 0);
     grey.SetGrey16(999, 999, 65535);
     ASSERT_EQ(grey.SaveFITS(Files.File("grey.fits")), 0);

@@ -2,9 +2,9 @@
 // folder, the pixel read-out and a failed open.
 #include "MainWindowFixture.h"
 #include "view/CommandTable.h"
+#include "view/KivSpin.h"
 #include "view/PaintBox.h"
 #include "view/ZoomForm.h"
-#include "view/KivSpin.h"
 #include "view/kivbar.h"
 
 #include <QAction>
@@ -30,7 +30,8 @@ std::set<std::string> Expected(const TFImage& image) {
     s.FolderFilesEmpty = false;
     s.ClipboardHasImage = false;
     std::set<std::string> names;
-    for (std::string_view n : qv::UpdateActions(s)) names.insert(std::string(n));
+    for (std::string_view n : qv::UpdateActions(s))
+        names.insert(std::string(n));
     return names;
 }
 
@@ -48,7 +49,8 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCommandTable) {
     EXPECT_EQ(w.windowTitle(), "Quorvel Image 3.0 Pro");
     EXPECT_EQ(w.StatusBar1->PanelCount(), 7);
     const int widths[] = {300, 150, 75, 125, 200, 200, 50};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(w.StatusBar1->PanelWidth(i), widths[i]);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(w.StatusBar1->PanelWidth(i), widths[i]);
     for (const TCommand& c : Commands()) {
         QAction* a = w.Action(c.Name);
         ASSERT_NE(a, nullptr) << c.Name;
@@ -56,8 +58,10 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCommandTable) {
         EXPECT_EQ(a->statusTip().toStdString(), c.LongHint);
         EXPECT_EQ(a->property("tag").toInt(), c.Tag);
     }
-    EXPECT_EQ(w.Action("acnViewZoomIn")->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
-    EXPECT_EQ(w.Action("acnViewZoomOut")->shortcut(), QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
+    EXPECT_EQ(w.Action("acnViewZoomIn")->shortcut(),
+              QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+    EXPECT_EQ(w.Action("acnViewZoomOut")->shortcut(),
+              QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
     EXPECT_EQ(w.Action("acnFileOpen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
     EXPECT_EQ(w.Action("acnEditCopy")->toolTip(), "Copy");
     EXPECT_EQ(w.ToolBar1->actions().size(), 33);
@@ -174,7 +178,9 @@ TEST_F(MainWindowTest, NextAndPreviousWrapAroundTheFolder) {
         if (std::string(n) == "c.txt")
             WriteAll(Files.File(n), "not an image");
         else
-            MakeImageFile(n[0] == 'a' ? TKindFile::Grey16 : n[0] == 'b' ? TKindFile::RGB24 : TKindFile::Pal8,
+            MakeImageFile(n[0] == 'a'   ? TKindFile::Grey16
+                          : n[0] == 'b' ? TKindFile::RGB24
+                                        : TKindFile::Pal8,
                           Files.File(n), 4 + n[0] - 'a', 4);
     }
     TfrmMain& w = NewWindow();
@@ -216,12 +222,14 @@ TEST_F(MainWindowTest, AFailedOpenLeavesNoCommandToRunOnTheEmptyImage) {
     WriteAll(bad, "this is no picture at all");
     w.OpenImage(bad);
     EXPECT_EQ(Messages.Texts(),
-              std::vector<std::string>{bad + " cannot be opened because it is in an unrecognized file format."});
+              std::vector<std::string>{
+                  bad + " cannot be opened because it is in an unrecognized file format."});
     EXPECT_EQ(Panel(spHint), "Could not open image.");
     EXPECT_EQ(Panel(spImageInfo), "");
     EXPECT_EQ(w.Image()->Dib, nullptr);
     EXPECT_EQ(EnabledActions(), Expected(*w.Image()));
-    for (auto n : {"acnFileSave", "acnEditCopy", "acnProcessLevels", "acnImageNext", "acnViewZoomIn"})
+    for (auto n :
+         {"acnFileSave", "acnEditCopy", "acnProcessLevels", "acnImageNext", "acnViewZoomIn"})
         EXPECT_FALSE(w.Action(n)->isEnabled()) << n;
 
     // A FITS file that fails to read: its own message, the same state.
