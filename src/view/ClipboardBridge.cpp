@@ -49,8 +49,8 @@ TInfo ReadInfoHeader(const std::uint8_t* p) {
 
 std::size_t PixelBytes(const TInfo& i) {
     const std::size_t pitch = (static_cast<std::size_t>(i.Width) * i.BitCount + 31) / 32 * 4;
-    return pitch * static_cast<std::size_t>(i.Height < 0 ? -static_cast<std::int64_t>(i.Height)
-                                                         : i.Height);
+    return pitch *
+           static_cast<std::size_t>(i.Height < 0 ? -static_cast<std::int64_t>(i.Height) : i.Height);
 }
 
 // A block that TFImage::LoadFromDIB reads as it is: a 40-byte header, bottom-up rows,
@@ -83,7 +83,8 @@ QByteArray BMPFromDIB(const std::vector<std::uint8_t>& dib) {
     WriteAt<std::uint32_t>(file, 2, static_cast<std::uint32_t>(file.size()));
     WriteAt<std::uint32_t>(file, 10, static_cast<std::uint32_t>(file.size() - pixels));
     std::memcpy(file.data() + FileHeaderSize, dib.data(), dib.size());
-    return QByteArray(reinterpret_cast<const char*>(file.data()), static_cast<qsizetype>(file.size()));
+    return QByteArray(reinterpret_cast<const char*>(file.data()),
+                      static_cast<qsizetype>(file.size()));
 }
 
 std::vector<std::uint8_t> DIBFromBMP(const QByteArray& bmp) {
@@ -102,11 +103,13 @@ bool DIBDescribes(const TFImage& image) {
     case 4:
     case 8:
     case 24:
-    case 32: return true;
+    case 32:
+        return true;
     case 16:
         return FreeImage_GetGreenMask(image.Dib) == FI16_555_GREEN_MASK ||
                FreeImage_GetInfoHeader(image.Dib)->biCompression == 3;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -173,6 +176,8 @@ std::vector<std::uint8_t> DIBFromClipboard() {
     return {};
 }
 
-void ClearClipboardContents() { QGuiApplication::clipboard()->clear(); }
+void ClearClipboardContents() {
+    QGuiApplication::clipboard()->clear();
+}
 
 } // namespace qv

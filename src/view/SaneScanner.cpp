@@ -72,8 +72,8 @@ bool SetOptionText(SANE_Handle h, const std::string& name, const std::string& va
         SANE_Status status = SANE_STATUS_INVAL;
         switch (d->type) {
         case SANE_TYPE_BOOL: {
-            SANE_Bool b = (value == "yes" || value == "true" || value == "1") ? SANE_TRUE
-                                                                               : SANE_FALSE;
+            SANE_Bool b =
+                (value == "yes" || value == "true" || value == "1") ? SANE_TRUE : SANE_FALSE;
             status = sane_control_option(h, index, SANE_ACTION_SET_VALUE, &b, nullptr);
             break;
         }
@@ -104,10 +104,14 @@ bool SetOptionText(SANE_Handle h, const std::string& name, const std::string& va
 
 int BandOf(SANE_Frame format) {
     switch (format) {
-    case SANE_FRAME_RED: return 0;
-    case SANE_FRAME_GREEN: return 1;
-    case SANE_FRAME_BLUE: return 2;
-    default: return -1;
+    case SANE_FRAME_RED:
+        return 0;
+    case SANE_FRAME_GREEN:
+        return 1;
+    case SANE_FRAME_BLUE:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -140,13 +144,15 @@ bool ReadFrame(SANE_Handle h, TFrame& frame, const std::atomic<bool>& cancel, TP
 // high byte.
 std::uint8_t Sample8(const std::uint8_t* line, int i, int depth) {
     switch (depth) {
-    case 1: return ((line[i >> 3] >> (7 - (i & 7))) & 1) ? 255 : 0;
+    case 1:
+        return ((line[i >> 3] >> (7 - (i & 7))) & 1) ? 255 : 0;
     case 16: {
         std::uint16_t v;
         std::memcpy(&v, line + 2 * static_cast<std::size_t>(i), 2);
         return static_cast<std::uint8_t>(v >> 8);
     }
-    default: return line[i];
+    default:
+        return line[i];
     }
 }
 
@@ -169,9 +175,11 @@ void BuildLineart(const TFrame& f, int height, TScannedImage& out) {
     Allocate(out, f.Params.pixels_per_line, height, 1);
     const int bytes = (out.Desc.Width + 7) / 8;
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = f.Data.data() + static_cast<std::size_t>(y) * f.Params.bytes_per_line;
+        const std::uint8_t* in =
+            f.Data.data() + static_cast<std::size_t>(y) * f.Params.bytes_per_line;
         std::uint8_t* row = OutRow(out, y);
-        for (int i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(~in[i]);
+        for (int i = 0; i < bytes; ++i)
+            row[i] = static_cast<std::uint8_t>(~in[i]);
     }
     out.Desc.Palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
 }
@@ -179,9 +187,11 @@ void BuildLineart(const TFrame& f, int height, TScannedImage& out) {
 void BuildGrey(const TFrame& f, int height, TScannedImage& out) {
     Allocate(out, f.Params.pixels_per_line, height, 8);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = f.Data.data() + static_cast<std::size_t>(y) * f.Params.bytes_per_line;
+        const std::uint8_t* in =
+            f.Data.data() + static_cast<std::size_t>(y) * f.Params.bytes_per_line;
         std::uint8_t* row = OutRow(out, y);
-        for (int x = 0; x < out.Desc.Width; ++x) row[x] = Sample8(in, x, f.Params.depth);
+        for (int x = 0; x < out.Desc.Width; ++x)
+            row[x] = Sample8(in, x, f.Params.depth);
     }
     out.Desc.Palette.resize(256);
     for (int i = 0; i < 256; ++i) {
@@ -210,8 +220,8 @@ void BuildColour(const std::vector<TFrame>& frames, int width, int height, TScan
 
 bool Supported(const SANE_Parameters& p) {
     const bool depthOK = p.depth == 1 || p.depth == 8 || p.depth == 16;
-    return depthOK && (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB ||
-                       BandOf(p.format) >= 0);
+    return depthOK &&
+           (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB || BandOf(p.format) >= 0);
 }
 
 // Turns the frames of one scan into the picture; false when they do not make one.

@@ -28,7 +28,8 @@ int SelectScannerSource(QWidget* parent, TSaneScanner& scanner) {
     dialog.setWindowTitle(QStringLiteral("Select Source"));
     auto* lstSources = new QListWidget(&dialog);
     lstSources->setObjectName(QStringLiteral("lstSources"));
-    for (const TScanSource& source : scanner.Sources()) lstSources->addItem(SourceText(source));
+    for (const TScanSource& source : scanner.Sources())
+        lstSources->addItem(SourceText(source));
     if (lstSources->count() > 0) lstSources->setCurrentRow(0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

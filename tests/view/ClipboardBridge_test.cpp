@@ -25,10 +25,11 @@ void FillPalettised(TFImage& image, int width, int height) {
     image.ReadInfo();
     RGBQUAD* palette = image.GetPalette();
     for (int i = 0; i < 256; ++i)
-        palette[i] = RGBQUAD{static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2),
-                             static_cast<BYTE>(i), 0};
+        palette[i] =
+            RGBQUAD{static_cast<BYTE>(255 - i), static_cast<BYTE>(i / 2), static_cast<BYTE>(i), 0};
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.Row(y)[x] = static_cast<std::uint8_t>(x * 17 + y * 5);
+        for (int x = 0; x < width; ++x)
+            image.Row(y)[x] = static_cast<std::uint8_t>(x * 17 + y * 5);
     image.UpdateBitmap();
 }
 
@@ -114,7 +115,8 @@ TEST_F(ClipboardTest, KindsADIBCannotDescribeGoOutAsTheScreenPicture) {
     TFImage grey(Messages);
     ASSERT_EQ(grey.AllocateGrey(6, 4, 72, 72, 16), 0);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) grey.SetGrey16(x, y, x * 10000 + y * 1000);
+        for (int x = 0; x < 6; ++x)
+            grey.SetGrey16(x, y, x * 10000 + y * 1000);
     grey.ComputeDisplayRange();
     ASSERT_EQ(grey.UpdateBitmap(), 0);
     ASSERT_TRUE(PutImageOnClipboard(grey));
@@ -136,7 +138,8 @@ TEST_F(ClipboardTest, KindsADIBCannotDescribeGoOutAsTheScreenPicture) {
 TEST_F(ClipboardTest, PastesAPictureOfAnotherProgram) {
     QImage picture(5, 3, QImage::Format_ARGB32);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgb(x * 50, y * 100, 7));
+        for (int x = 0; x < 5; ++x)
+            picture.setPixel(x, y, qRgb(x * 50, y * 100, 7));
     QGuiApplication::clipboard()->setImage(picture);
     ASSERT_TRUE(ClipboardHasImage());
 

@@ -49,7 +49,8 @@ TEST_F(ScannerDialogsTest, SelectSourceListsTheDevicesAndReturnsThePick) {
         EXPECT_EQ(dialog->windowTitle(), "Select Source");
         auto* list = dialog->findChild<QListWidget*>("lstSources");
         ASSERT_NE(list, nullptr);
-        for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->item(i)->text();
         list->setCurrentRow(1);
         dialog->findChild<QPushButton*>("btnOK")->click();
     });
@@ -93,9 +94,8 @@ TEST_F(ScannerDialogsTest, CancelInTheProgressDialogStopsTheScan) {
     Scanner.SetOption("read-delay-duration", "200000");
     SetScanArea(Scanner, 0, 0, 20, 4);
     WhenShown<QProgressDialog>([](QProgressDialog* progress) {
-        QTimer::singleShot(100, progress, [progress] {
-            progress->findChild<QPushButton*>()->click();
-        });
+        QTimer::singleShot(100, progress,
+                           [progress] { progress->findChild<QPushButton*>()->click(); });
     });
     QElapsedTimer clock;
     clock.start();
