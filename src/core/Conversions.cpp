@@ -130,11 +130,20 @@ std::size_t BytesPerPixel(const TFImage& image) {
 
 template <std::size_t N> struct TPixelBytes { std::uint8_t Bytes[N]; };
 
-template <std::size_t N> void ReverseEachRow(TFImage& image) {
+template <std::size_t N> void ReversePixels(TFImage& image) {
     for (int y = 0; y < image.Height; ++y) {
         auto* row = reinterpret_cast<TPixelBytes<N>*>(image.Row(y));
         std::reverse(row, row + image.Width);
     }
+}
+
+// Processing kinds only: 2, 3, 4 or 6 bytes per pixel.
+void ReverseEachRow(TFImage& image) {
+    using TReverse = void (*)(TFImage&);
+    static constexpr TReverse bySize[] = {nullptr,          nullptr,          ReversePixels<2>,
+                                          ReversePixels<3>, ReversePixels<4>, nullptr,
+                                          ReversePixels<6>};
+    bySize[BytesPerPixel(image)](image);
 }
 
 } // namespace
@@ -200,22 +209,7 @@ int CropImage(TFImage& image, int left, int top, int right, int bottom) {
 int FlipHorizontal(TFImage& image, TDataContainerUndo& undo) {
     if (!IsProcessingKind(image.Kind())) return -1;
     SaveUndo(image, undo);
-    switch (BytesPerPixel(image)) {
-    case 2:
-        ReverseEachRow<2>(image);
-        break;
-    case 3:
-        ReverseEachRow<3>(image);
-        break;
-    case 4:
-        ReverseEachRow<4>(image);
-        break;
-    case 6:
-        ReverseEachRow<6>(image);
-        break;
-    default:
-        return -1;
-    }
+    ReverseEachRow(image);
     return image.UpdateBitmap();
 }
 

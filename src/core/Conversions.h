@@ -7,7 +7,8 @@
 //   not of a kind they take or memory cannot be had. The caller installs it and drops the undo
 //   state.
 // - Crop and the flips change the image in place and return 0, or -1 with the image unchanged
-//   (wrong kind, no memory). Only the four processing kinds are handled.
+//   when it is not of a processing kind or memory cannot be had (-1 too if the screen bitmap
+//   cannot be rebuilt afterwards).
 // - Crop does not touch the undo state (the caller clears it); the flips record it first and keep
 //   the display range.
 #include "DataContainerUndo.h"
