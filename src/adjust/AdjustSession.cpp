@@ -69,7 +69,11 @@ void TAdjustSession::WriteBack() {
 
 bool TAdjustSession::HandleMessage(int message) {
     switch (message - FMessageBase) {
-    case WM_PREVIEWDONE: FPreviewEvent.Reset(); return false;
+    case WM_PREVIEWDONE:
+        // A request made after that pass's last row is still pending: keep the event set so the
+        // thread runs another pass instead of losing it.
+        if (!(FPreview && FPreview->RestartRequested.load())) FPreviewEvent.Reset();
+        return false;
     case WM_RESULTREADY:
         if (!FWorker) return false;
         FBusy = false;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <thread>
 #include <mutex>
 #include <set>
 
@@ -216,6 +218,32 @@ TEST_F(AdjustProtocol, CloseWaitsForAPassThatIsInsideARepaintCall) {
     });
     Session->Close(false);
     EXPECT_EQ(Session->PreviewThread(), nullptr);
+}
+
+TEST(AdjustRequests, ARequestArrivingBeforeTheDoneMessageIsHandledIsNotLost) {
+    // Fewer than 500 rows: the pass makes no repaint call before it ends.
+    TTestHost host;
+    TDispatcher dispatcher;
+    ASSERT_EQ(host.Image.AllocateGrey(8, 100, 72, 72, 16), 0);
+    host.Image.UpdateBitmap();
+    TOffsetSession session(host, dispatcher, Base);
+    dispatcher.SetHandler([&](int message, std::uintptr_t) { session.HandleMessage(message); });
+    ASSERT_TRUE(session.Show());
+    session.RequestPreview({1});
+    // The pass ends; its done message waits, unserved, in the queue.
+    while (session.PreviewThread()->PassesCompleted() < 1) std::this_thread::yield();
+    session.RequestPreview({4});
+    // Served with a deadline: a lost request would leave the thread waiting for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (session.PreviewThread()->PassesCompleted() < 2 &&
+           std::chrono::steady_clock::now() < deadline) {
+        dispatcher.RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(session.PreviewThread()->PassesCompleted(), 2);
+    EXPECT_EQ(host.Image.ScreenBitmap.Row(60)[0], 4);
+    session.Close(false);
+    dispatcher.SetHandler(nullptr);
 }
 
 TEST(AdjustMemory, PlanesThatCannotBeHadChangeNothing) {
