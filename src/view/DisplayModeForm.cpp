@@ -5,13 +5,13 @@
 #include "KivTrackBar.h"
 #include "core/fimage.h"
 
-#include <QBarSeries>
-#include <QBarSet>
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineSeries>
 #include <QLogValueAxis>
 #include <QShowEvent>
 #include <QValueAxis>
@@ -29,19 +29,27 @@ void HideDecorations(QAbstractAxis* axis) {
     axis->setMinorGridLineVisible(false);
 }
 
-QChartView* CreateChart(QWidget* parent, QBarSeries* series) {
+// The histogram as an area under a step line: on a logarithmic axis a bar series would have to
+// start at the undefined logarithm of 0, so every bin is a flat step, and empty bins lie on the
+// axis floor.
+constexpr double ChartFloor = 0.5;
+
+QChartView* CreateChart(QWidget* parent, QAreaSeries* series) {
     auto* chart = new QChart;
     chart->setBackgroundBrush(Qt::black);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->legend()->hide();
-    series->setBarWidth(1.0);
+    series->setUpperSeries(new QLineSeries(series));
+    series->setLowerSeries(new QLineSeries(series));
+    series->setBrush(Qt::white);
+    series->setPen(QPen(Qt::white, 0));
     chart->addSeries(series);
     auto* axisX = new QValueAxis;
     axisX->setRange(-0.5, 255.5);
     auto* axisY = new QLogValueAxis;
     axisY->setBase(10);
-    axisY->setRange(0.5, 10);
+    axisY->setRange(ChartFloor, 10);
     for (auto [axis, alignment] : {std::pair<QAbstractAxis*, Qt::Alignment>{axisX, Qt::AlignBottom},
                                    {axisY, Qt::AlignLeft}}) {
         HideDecorations(axis);
@@ -79,7 +87,7 @@ TfrmDisplayMode::TfrmDisplayMode(QWidget* parent)
     setWindowTitle(QStringLiteral("Display Mode"));
     setFixedSize(290, 178);
 
-    Series1 = new QBarSeries;
+    Series1 = new QAreaSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
     Chart1 = CreateChart(this, Series1);
     Chart1->setGeometry(8, 4, 273, 97);
@@ -133,27 +141,48 @@ void TfrmDisplayMode::FormShow() {
     RefreshDisplayMode();
 }
 
-void TfrmDisplayMode::SelectMinMax() { cmbMode->setCurrentIndex(dmMinMax); }
+void TfrmDisplayMode::SelectMinMax() {
+    cmbMode->setCurrentIndex(dmMinMax);
+}
 
 bool TfrmDisplayMode::IsGreyImage() const {
     return FImage && FImage->IsGrey && FImage->Dib && FImage->Width > 0 && FImage->Height > 0;
 }
 
 void TfrmDisplayMode::FillChart(const TGreyHistogram* histogram) {
-    Series1->clear();
-    if (!histogram) return;
-    auto* bars = new QBarSet(QString());
-    bars->setColor(Qt::white);
-    bars->setBorderColor(Qt::white);
+    QList<QPointF> steps;
+    QList<QPointF> floor;
     double highest = 1;
-    for (const std::int64_t count : histogram->Counts) {
-        const double samples = static_cast<double>(count / 10000);
-        bars->append(samples);
-        highest = std::max(highest, samples);
+    if (histogram) {
+        // Bar i stands at i x scale, one scale wide.
+        const double width = histogram->Scale;
+        for (int i = 0; i < 256; ++i) {
+            const double samples = static_cast<double>(histogram->Counts[i] / 10000);
+            const double height = samples > 0 ? samples : ChartFloor;
+            steps << QPointF((i - 0.5) * width, height) << QPointF((i + 0.5) * width, height);
+            highest = std::max(highest, samples);
+        }
+        floor << QPointF(-0.5 * width, ChartFloor) << QPointF(255.5 * width, ChartFloor);
+        AxisOf(Qt::Horizontal)->setRange(-0.5 * width, 255.5 * width);
     }
-    Series1->append(bars);
+    AxisOf(Qt::Vertical)->setRange(ChartFloor, highest * 2);
+    Series1->upperSeries()->replace(steps);
+    Series1->lowerSeries()->replace(floor);
+}
+
+QAbstractAxis* TfrmDisplayMode::AxisOf(Qt::Orientation orientation) const {
     for (QAbstractAxis* axis : Series1->attachedAxes())
-        if (auto* logAxis = qobject_cast<QLogValueAxis*>(axis)) logAxis->setRange(0.5, highest * 2);
+        if (axis->orientation() == orientation) return axis;
+    return nullptr;
+}
+
+int TfrmDisplayMode::BarCount() const {
+    return Series1->upperSeries()->count() / 2;
+}
+
+double TfrmDisplayMode::BarHeight(int i) const {
+    const double height = Series1->upperSeries()->at(2 * i).y();
+    return height == ChartFloor ? 0 : height;
 }
 
 void TfrmDisplayMode::ShowDataRange(const TGreyHistogram& histogram) {
@@ -186,8 +215,8 @@ void TfrmDisplayMode::RefreshDisplayMode() {
 }
 
 void TfrmDisplayMode::SetControlsEnabled(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{Label1, Label2, Label3, cmbMode,
-                                                           trkBar, edtMin, edtMax})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{Label1, Label2, Label3, cmbMode, trkBar, edtMin, edtMax})
         control->setEnabled(enabled);
 }
 
@@ -225,7 +254,9 @@ void TfrmDisplayMode::ApplyDisplayMode() {
     RenderDisplay();
 }
 
-void TfrmDisplayMode::trkBarMouseDown() { cmbMode->setCurrentIndex(dmUserDefined); }
+void TfrmDisplayMode::trkBarMouseDown() {
+    cmbMode->setCurrentIndex(dmUserDefined);
+}
 
 void TfrmDisplayMode::trkBarChange() {
     edtMin->SetValue(trkBar->Position1());
@@ -254,8 +285,12 @@ void TfrmDisplayMode::EdgeEntered(TKivSpin* edit, int& key) {
     edit->selectAll();
 }
 
-void TfrmDisplayMode::edtMinKeyDown(int& key, Qt::KeyboardModifiers) { EdgeEntered(edtMin, key); }
-void TfrmDisplayMode::edtMaxKeyDown(int& key, Qt::KeyboardModifiers) { EdgeEntered(edtMax, key); }
+void TfrmDisplayMode::edtMinKeyDown(int& key, Qt::KeyboardModifiers) {
+    EdgeEntered(edtMin, key);
+}
+void TfrmDisplayMode::edtMaxKeyDown(int& key, Qt::KeyboardModifiers) {
+    EdgeEntered(edtMax, key);
+}
 
 void TfrmDisplayMode::RenderDisplay() {
     FImage->UpdateBitmap();

@@ -8,7 +8,8 @@ class QComboBox;
 class QLabel;
 
 class QChartView;
-class QBarSeries;
+class QAreaSeries;
+class QAbstractAxis;
 
 namespace qv {
 
@@ -35,8 +36,12 @@ public:
     // Computes the range of the chosen mode, sets the image's display range and re-renders.
     void ApplyDisplayMode();
 
+    // The bars of Series1: 256 for grey images, none otherwise; heights are sample counts.
+    int BarCount() const;
+    double BarHeight(int i) const;
+
     QChartView* Chart1;
-    QBarSeries* Series1;
+    QAreaSeries* Series1; // white bars: the area under a step line
     TKivTrackBar* trkBar;
     TKivSpin* edtMin;
     TKivSpin* edtMax;
@@ -60,6 +65,7 @@ private:
     void edtMinKeyDown(int& key, Qt::KeyboardModifiers modifiers);
     void edtMaxKeyDown(int& key, Qt::KeyboardModifiers modifiers);
     void EdgeEntered(TKivSpin* edit, int& key);
+    QAbstractAxis* AxisOf(Qt::Orientation orientation) const;
     void FillChart(const TGreyHistogram* histogram);
     void ShowDataRange(const TGreyHistogram& histogram);
     // The range the chosen mode gives; false after a fault of the statistics.

@@ -19,21 +19,28 @@ long double SpinClamp(long double x, long double minValue, long double maxValue)
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string Trimmed(const std::string& text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && IsBlank(text[first])) ++first;
-    while (last > first && IsBlank(text[last - 1])) --last;
+    while (first < last && IsBlank(text[first]))
+        ++first;
+    while (last > first && IsBlank(text[last - 1]))
+        --last;
     return text.substr(first, last - first);
 }
 
 // Copies the digits from text[i] on into out; the number of digits copied.
 int TakeDigits(const std::string& text, std::size_t& i, std::string& out) {
     int count = 0;
-    for (; i < text.size() && IsDigit(text[i]); ++i, ++count) out += text[i];
+    for (; i < text.size() && IsDigit(text[i]); ++i, ++count)
+        out += text[i];
     return count;
 }
 
@@ -91,7 +98,9 @@ struct TFloatPattern {
     int MinDecimals = 0;  // up to the last "0" after the point
 };
 
-bool IsPlaceholder(char c) { return c == '0' || c == '#' || c == '.'; }
+bool IsPlaceholder(char c) {
+    return c == '0' || c == '#' || c == '.';
+}
 
 TFloatPattern ParsePattern(const std::string& pattern) {
     TFloatPattern p;
@@ -147,7 +156,8 @@ void RoundTo(TDecimal& d, int decimals) {
     d.Digits.resize(std::max(keep, 0));
     if (!up) return;
     int i = keep - 1;
-    for (; i >= 0 && d.Digits[i] == 9; --i) d.Digits[i] = 0;
+    for (; i >= 0 && d.Digits[i] == 9; --i)
+        d.Digits[i] = 0;
     if (i >= 0) {
         ++d.Digits[i];
     } else {
@@ -196,7 +206,9 @@ bool IsSpinChar(char32_t c, bool isFloat, char32_t decimalSep) {
     return isFloat && c == decimalSep;
 }
 
-int NextRepeatInterval(int interval) { return std::max(interval - 15, 20); }
+int NextRepeatInterval(int interval) {
+    return std::max(interval - 15, 20);
+}
 
 std::optional<int> TrackThumbOffset(int width, double min, double max, double p) {
     if (min == max) return std::nullopt;
@@ -207,8 +219,10 @@ std::optional<int> TrackThumbOffset(int width, double min, double max, double p)
 }
 
 double TrackValueAt(int x, int width, double min, double max) {
-    if (x < 10) x = 10;
-    else if (x > width - 10) x = width - 10;
+    if (x < 10)
+        x = 10;
+    else if (x > width - 10)
+        x = width - 10;
     const float r = static_cast<float>((max - min) / (width - 20));
     return min + (x - 10) * static_cast<double>(r);
 }

@@ -18,7 +18,9 @@ namespace {
 constexpr int StripWidth = 21;
 constexpr int ButtonWidth = 15;
 
-std::string DecimalSeparator() { return QLocale().decimalPoint().toStdString(); }
+std::string DecimalSeparator() {
+    return QLocale().decimalPoint().toStdString();
+}
 
 char32_t DecimalChar() {
     const QList<uint> chars = QLocale().decimalPoint().toUcs4();
@@ -27,8 +29,10 @@ char32_t DecimalChar() {
 
 std::int32_t RoundedToInt32(long double x) {
     const long double r = std::nearbyint(x);
-    if (!(r >= std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (!(r >= std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (r > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(r);
 }
 
@@ -46,9 +50,7 @@ TKivSpin::TKivSpin(QWidget* parent)
     setTextMargins(0, 0, StripWidth + 2, 0);
     connect(this, &QLineEdit::textChanged, this, &TKivSpin::Change);
     for (TSuperSpeedButton* button : {FUpButton, FDownButton})
-        connect(button, &TSuperSpeedButton::Pressed, this, [this] {
-            if (!hasFocus()) setFocus(Qt::OtherFocusReason);
-        });
+        connect(button, &TSuperSpeedButton::Pressed, this, &TKivSpin::ButtonPressed);
     connect(FUpButton, &TSuperSpeedButton::Click, this, &TKivSpin::UpClick);
     connect(FDownButton, &TSuperSpeedButton::Click, this, &TKivSpin::DownClick);
     PlaceButtons();
@@ -58,7 +60,9 @@ QSize TKivSpin::sizeHint() const {
     return QSize(80, std::max(20, QLineEdit::sizeHint().height()));
 }
 
-long double TKivSpin::Clamp(long double x) const { return SpinClamp(x, FMinValue, FMaxValue); }
+long double TKivSpin::Clamp(long double x) const {
+    return SpinClamp(x, FMinValue, FMaxValue);
+}
 
 long double TKivSpin::Value() const {
     return ParseSpinFloat(text().toStdString(), DecimalSeparator()).value_or(FMinValue);
@@ -106,10 +110,16 @@ void TKivSpin::Step(int direction) {
     SetValue(Value() + direction * StepSize());
 }
 
-void TKivSpin::UpClick() { Step(+1); }
-void TKivSpin::DownClick() { Step(-1); }
+void TKivSpin::UpClick() {
+    Step(+1);
+}
+void TKivSpin::DownClick() {
+    Step(-1);
+}
 
-bool TKivSpin::CanPasteOrCut() const { return FEditorEnabled && !isReadOnly(); }
+bool TKivSpin::CanPasteOrCut() const {
+    return FEditorEnabled && !isReadOnly();
+}
 
 void TKivSpin::Paste() {
     if (CanPasteOrCut()) paste();
@@ -139,7 +149,8 @@ void TKivSpin::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    const bool pasteOrCut = event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    const bool pasteOrCut =
+        event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
     if (pasteOrCut && !CanPasteOrCut()) {
         event->accept();
         return;
@@ -157,20 +168,41 @@ void TKivSpin::keyPressEvent(QKeyEvent* event) {
 void TKivSpin::wheelEvent(QWheelEvent* event) {
     // One step per notch of 120; finer wheels add up to a notch.
     FWheelRest += event->angleDelta().y();
-    for (; FWheelRest >= 120; FWheelRest -= 120) UpClick();
-    for (; FWheelRest <= -120; FWheelRest += 120) DownClick();
+    for (; FWheelRest >= 120; FWheelRest -= 120)
+        UpClick();
+    for (; FWheelRest <= -120; FWheelRest += 120)
+        DownClick();
     event->accept();
 }
 
 void TKivSpin::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    // A mouse press into the text places the cursor; every other way in follows AutoSelect.
-    if (event->reason() == Qt::MouseFocusReason) return;
+    // A mouse press into the text places the cursor; every other way in follows AutoSelect. A
+    // press on a button also arrives as a mouse entry: the button's press settles it.
+    FEnteredByMouse = event->reason() == Qt::MouseFocusReason;
+    if (!FEnteredByMouse) ApplyAutoSelect();
+}
+
+void TKivSpin::ApplyAutoSelect() {
     if (FAutoSelect) {
         selectAll();
     } else {
         deselect();
     }
+}
+
+void TKivSpin::ButtonPressed() {
+    if (!hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    } else if (FEnteredByMouse) {
+        ApplyAutoSelect();
+    }
+    FEnteredByMouse = false;
+}
+
+void TKivSpin::mousePressEvent(QMouseEvent* event) {
+    FEnteredByMouse = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TKivSpin::focusOutEvent(QFocusEvent* event) {

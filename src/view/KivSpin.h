@@ -65,6 +65,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -74,6 +75,8 @@ private:
     bool CanPasteOrCut() const;
     bool AcceptsTyped(const QString& text) const;
     void PlaceButtons();
+    void ButtonPressed();
+    void ApplyAutoSelect();
 
     long double FMinValue = 0;
     long double FMaxValue = 0;
@@ -83,6 +86,7 @@ private:
     QString FFloatFormat = QStringLiteral("0.00");
     bool FEditorEnabled = true;
     bool FAutoSelect = true;
+    bool FEnteredByMouse = false; // the focus came with a press not yet seen
     int FWheelRest = 0;
     TSuperSpeedButton* FUpButton;
     TSuperSpeedButton* FDownButton;

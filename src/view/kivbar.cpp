@@ -46,10 +46,13 @@ int TKivStatusBar::PanelWidth(int index) const {
 
 void TKivStatusBar::SetPanelWidths(const std::vector<int>& widths) {
     SetPanelCount(static_cast<int>(widths.size()));
-    for (int i = 0; i < PanelCount(); ++i) SetPanelWidth(i, widths[i]);
+    for (int i = 0; i < PanelCount(); ++i)
+        SetPanelWidth(i, widths[i]);
 }
 
-QString TKivStatusBar::PanelText(int index) const { return FPanels.at(index)->text(); }
+QString TKivStatusBar::PanelText(int index) const {
+    return FPanels.at(index)->text();
+}
 
 void TKivStatusBar::SetPanelText(int index, const QString& text) {
     FPanels.at(index)->setText(text);

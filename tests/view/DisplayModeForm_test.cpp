@@ -4,8 +4,7 @@
 
 #include "core/fimage.h"
 
-#include <QBarSeries>
-#include <QBarSet>
+#include <QAreaSeries>
 #include <QComboBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -16,11 +15,15 @@ using namespace qv;
 
 namespace {
 
-// A 16 x 16 Grey16 ramp: pixel k (row by row) holds 1000 + k * 1000 / 255, so 1000...2000, and
-// pixel 153 exactly 1600.
+// A 16 x 16 Grey16 ramp: pixel k (row by row) holds 1000 + k * 1000 / 255, so 1000...2000,
+// except pixels 1, 2 and 3, which hold 1500, 1600 and 1400.
 void MakeRamp(TFImage& image) {
     ASSERT_EQ(image.AllocateGrey(16, 16, 0, 0, 16), 0);
-    for (int k = 0; k < 256; ++k) image.SetGrey16(k % 16, k / 16, 1000 + k * 1000 / 255);
+    for (int k = 0; k < 256; ++k)
+        image.SetGrey16(k % 16, k / 16, 1000 + k * 1000 / 255);
+    image.SetGrey16(1, 0, 1500);
+    image.SetGrey16(2, 0, 1600);
+    image.SetGrey16(3, 0, 1400);
 }
 
 class DisplayModeFormTest : public ::testing::Test {
@@ -48,13 +51,16 @@ protected:
     void Drag(int from, int to) {
         Form.trkBar->repaint();
         QTest::mousePress(Form.trkBar, Qt::LeftButton, {}, QPoint(from, 8));
+        const int step = to > from ? 4 : -4;
+        for (int x = from + step; (to - x) * step > 0; x += step)
+            QTest::mouseMove(Form.trkBar, QPoint(x, 8));
         QTest::mouseMove(Form.trkBar, QPoint(to, 8));
         QTest::mouseRelease(Form.trkBar, Qt::LeftButton, {}, QPoint(to, 8));
     }
     bool ControlsEnabled() const {
-        for (QWidget* w : std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3,
-                                                         Form.cmbMode, Form.trkBar, Form.edtMin,
-                                                         Form.edtMax})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3, Form.cmbMode,
+                                             Form.trkBar, Form.edtMin, Form.edtMax})
             if (!w->isEnabled()) return false;
         return true;
     }
@@ -68,14 +74,14 @@ TEST_F(DisplayModeFormTest, ShowingFillsTheHistogramAndTheLimitsFromTheData) {
     EXPECT_EQ(Form.windowTitle(), "Display Mode");
     EXPECT_EQ(Form.size(), QSize(290, 178));
     EXPECT_EQ(Form.cmbMode->currentText(), "Min and Max");
-    ASSERT_EQ(Form.Series1->count(), 1);
-    const QBarSet* bars = Form.Series1->barSets().front();
-    ASSERT_EQ(bars->count(), 256);
-    EXPECT_EQ(bars->color(), QColor(Qt::white));
+    ASSERT_EQ(Form.BarCount(), 256);
+    EXPECT_EQ(Form.Series1->brush().color(), QColor(Qt::white));
     double samples = 0;
-    for (int i = 0; i < 256; ++i) samples += bars->at(i);
+    for (int i = 0; i < 256; ++i)
+        samples += Form.BarHeight(i);
     EXPECT_EQ(samples, 256);
-    EXPECT_EQ(bars->at(255), 1); // the one pixel at the maximum
+    EXPECT_EQ(Form.BarHeight(255), 1); // the one pixel at the maximum
+    EXPECT_EQ(Form.BarHeight(0), 0);
     EXPECT_EQ(Form.trkBar->Min(), 1000);
     EXPECT_EQ(Form.trkBar->Max(), 2000);
     EXPECT_EQ(Form.trkBar->Position1(), 1000);
@@ -108,6 +114,7 @@ TEST_F(DisplayModeFormTest, EachModeSetsTheRangeAndRendersTheImage) {
     ASSERT_EQ(Form.cmbMode->currentText(), "Min and Max");
     EXPECT_EQ(Image.DisplayMin, 1000);
     EXPECT_EQ(Image.DisplayMax, 2000);
+    EXPECT_EQ(Shown(1), 128); // 1500: 127.5 goes to the even 128
     EXPECT_EQ(changed.count(), 2);
 
     // Typing alone changes nothing; choosing "User Defined" applies the edits, and a white point
@@ -124,7 +131,7 @@ TEST_F(DisplayModeFormTest, EachModeSetsTheRangeAndRendersTheImage) {
     EXPECT_EQ(Form.trkBar->Position1(), 1200);
     EXPECT_EQ(Form.trkBar->Position2(), 2000);
     EXPECT_EQ(Shown(0), 0);
-    EXPECT_EQ(Shown(153), 128); // 1600: 127.5 goes to the even 128
+    EXPECT_EQ(Shown(3), 64); // 1400: 63.75
     EXPECT_EQ(changed.count(), 3);
 }
 
@@ -141,16 +148,16 @@ TEST_F(DisplayModeFormTest, EnterInAnEditMovesOnlyItsOwnPoint) {
     EXPECT_EQ(Form.trkBar->Position2(), 2000);
     EXPECT_EQ(Image.DisplayMin, 1500);
     EXPECT_EQ(Image.DisplayMax, 2000);
-    EXPECT_EQ(Shown(153), 51); // (1600 - 1500) x 255 / 500
+    EXPECT_EQ(Shown(2), 51); // 1600: (1600 - 1500) x 255 / 500
     EXPECT_EQ(Form.edtMin->selectedText(), "1500");
     EXPECT_EQ(changed.count(), 2);
 
-    Type(Form.edtMax, QStringLiteral("1700"));
+    Type(Form.edtMax, QStringLiteral("1800"));
     QTest::keyClick(Form.edtMax, Qt::Key_Enter);
     EXPECT_EQ(Image.DisplayMin, 1500);
-    EXPECT_EQ(Image.DisplayMax, 1700);
-    EXPECT_EQ(Form.trkBar->Position2(), 1700);
-    EXPECT_EQ(Shown(153), 128);
+    EXPECT_EQ(Image.DisplayMax, 1800);
+    EXPECT_EQ(Form.trkBar->Position2(), 1800);
+    EXPECT_EQ(Shown(2), 85);
 }
 
 TEST_F(DisplayModeFormTest, DraggingTheWhiteThumbBelowTheBlackOneGivesANegative) {
@@ -167,16 +174,16 @@ TEST_F(DisplayModeFormTest, DraggingTheWhiteThumbBelowTheBlackOneGivesANegative)
     Drag(5, 140); // the black thumb from the left end
     const double black = Form.trkBar->Position1();
     EXPECT_GT(black, 1500);
-    EXPECT_EQ(Form.edtMin->text().toDouble(), Image.DisplayMin);
+    EXPECT_EQ(static_cast<float>(Form.edtMin->text().toDouble()), Image.DisplayMin);
     EXPECT_NEAR(Image.DisplayMin, black, 0.005);
 
     Drag(250, 60); // the white thumb from the right end, past the black one
     EXPECT_LT(Form.trkBar->Position2(), black);
     EXPECT_LT(Image.DisplayMax, Image.DisplayMin);
-    EXPECT_EQ(Form.edtMax->text().toDouble(), Image.DisplayMax);
+    EXPECT_EQ(static_cast<float>(Form.edtMax->text().toDouble()), Image.DisplayMax);
     EXPECT_EQ(Shown(0), 255);
     EXPECT_EQ(Shown(255), 0);
-    EXPECT_EQ(changed.count(), 2);
+    EXPECT_GT(changed.count(), 2); // every move re-renders
 }
 
 TEST_F(DisplayModeFormTest, AColourImageEmptiesTheChartAndDisablesTheControls) {
@@ -187,18 +194,18 @@ TEST_F(DisplayModeFormTest, AColourImageEmptiesTheChartAndDisablesTheControls) {
     Form.hide();
     Form.SetImage(&colour);
     Form.RefreshDisplayMode();
-    EXPECT_EQ(Form.Series1->count(), 1);
+    EXPECT_EQ(Form.BarCount(), 256);
     EXPECT_TRUE(ControlsEnabled());
     Form.show();
-    EXPECT_EQ(Form.Series1->count(), 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3,
-                                                     Form.cmbMode, Form.trkBar, Form.edtMin,
-                                                     Form.edtMax})
+    EXPECT_EQ(Form.BarCount(), 0);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Form.Label1, Form.Label2, Form.Label3, Form.cmbMode,
+                                         Form.trkBar, Form.edtMin, Form.edtMax})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 
     Form.SetImage(&Image);
     Form.RefreshDisplayMode();
-    EXPECT_EQ(Form.Series1->count(), 1);
+    EXPECT_EQ(Form.BarCount(), 256);
     EXPECT_TRUE(ControlsEnabled());
 }
 

@@ -27,12 +27,12 @@ TEST(KivMath, FormatRoundsHalfAwayFromZeroAndShowsOptionalDigitsOnlyWhenSignific
     const TFormatCase cases[] = {
         {"0.00", 3200, ".", "3200.00"},
         {"0.00", 0, ".", "0.00"},
-        {"0.00", 0.125L, ".", "0.13"},   // a tie, away from zero
+        {"0.00", 0.125L, ".", "0.13"}, // a tie, away from zero
         {"0.00", -0.125L, ".", "-0.13"},
-        {"0.00", 1.005, ".", "1.01"},    // 1.00499999999999989... as a double: the user's 1.005
+        {"0.00", 1.005, ".", "1.01"}, // 1.00499999999999989... as a double: the user's 1.005
         {"0.00", 2.675, ",", "2,68"},
-        {"0.00", 9.995L, ".", "10.00"},  // the carry adds a digit
-        {"0.00", -0.001L, ".", "0.00"},  // shows only zeros: no sign
+        {"0.00", 9.995L, ".", "10.00"}, // the carry adds a digit
+        {"0.00", -0.001L, ".", "0.00"}, // shows only zeros: no sign
         {"0.00", 2e32L, ".", "200000000000000000000000000000000.00"},
         {"0", 2.5L, ".", "3"},
         {"0", -2.5L, ".", "-3"},
@@ -61,12 +61,23 @@ TEST(KivMath, ParsesNumbersWithTheGivenSeparatorOnly) {
         std::optional<long double> Expected;
     };
     const TCase cases[] = {
-        {"3200.00", ".", 3200},  {" -12.5 ", ".", -12.5L}, {"+7", ".", 7},
-        {"1,5", ",", 1.5L},      {"1.5", ",", std::nullopt}, {"1,5", ".", std::nullopt},
-        {".5", ".", 0.5L},       {"5.", ".", 5},             {"2e3", ".", 2000},
-        {"1.5E-1", ".", 0.15L},  {"", ".", std::nullopt},    {"-", ".", std::nullopt},
-        {".", ".", std::nullopt}, {"12a", ".", std::nullopt}, {"1e", ".", std::nullopt},
-        {"nan", ".", std::nullopt}, {"1 000", ".", std::nullopt},
+        {"3200.00", ".", 3200},
+        {" -12.5 ", ".", -12.5L},
+        {"+7", ".", 7},
+        {"1,5", ",", 1.5L},
+        {"1.5", ",", std::nullopt},
+        {"1,5", ".", std::nullopt},
+        {".5", ".", 0.5L},
+        {"5.", ".", 5},
+        {"2e3", ".", 2000},
+        {"1.5E-1", ".", 0.15L},
+        {"", ".", std::nullopt},
+        {"-", ".", std::nullopt},
+        {".", ".", std::nullopt},
+        {"12a", ".", std::nullopt},
+        {"1e", ".", std::nullopt},
+        {"nan", ".", std::nullopt},
+        {"1 000", ".", std::nullopt},
     };
     for (const auto& c : cases) {
         const auto v = ParseSpinFloat(c.Text, c.Separator);
@@ -94,12 +105,14 @@ TEST(KivMath, TypedCharacters) {
     EXPECT_TRUE(IsSpinChar(U',', true, U','));
     EXPECT_FALSE(IsSpinChar(U',', false, U','));
     EXPECT_FALSE(IsSpinChar(U'.', true, U','));
-    for (char32_t c : {U'\r', U'a', U'e', U' ', U'\u00e9'}) EXPECT_FALSE(IsSpinChar(c, true, U'.'));
+    for (char32_t c : {U'\r', U'a', U'e', U' ', U'\u00e9'})
+        EXPECT_FALSE(IsSpinChar(c, true, U'.'));
 }
 
 TEST(KivMath, RepeatIntervalShrinksBy15DownTo20) {
     std::vector<int> intervals{SpinRepeatStart};
-    while (intervals.back() > 20) intervals.push_back(NextRepeatInterval(intervals.back()));
+    while (intervals.back() > 20)
+        intervals.push_back(NextRepeatInterval(intervals.back()));
     ASSERT_GE(intervals.size(), 4u);
     EXPECT_EQ(intervals[1], 235);
     EXPECT_EQ(intervals[2], 220);
@@ -115,11 +128,11 @@ TEST(KivMath, ThumbOffsets) {
         std::optional<int> Expected;
     };
     const TCase cases[] = {
-        {273, 0, 255, 255, 253},   {273, 0, 255, 0, 0},        {273, 0, 255, 1, 1},
+        {273, 0, 255, 255, 253},      {273, 0, 255, 0, 0},     {273, 0, 255, 1, 1},
         {273, 0, 255, 127.5, 126}, // 126.5: the tie goes to the even neighbour
         {273, 1000, 2000, 1500, 126}, {120, -50, 50, 0, 50},   {120, -50, 50, -50, 0},
-        {120, -10, 90, -10, 0},    {120, -10, 90, 90, 100},    {273, 7, 7, 7, std::nullopt},
-        {273, 0, 255, 300, 298},   // outside the range: positions moved by keys
+        {120, -10, 90, -10, 0},       {120, -10, 90, 90, 100}, {273, 7, 7, 7, std::nullopt},
+        {273, 0, 255, 300, 298}, // outside the range: positions moved by keys
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrackThumbOffset(c.Width, c.Min, c.Max, c.P), c.Expected)

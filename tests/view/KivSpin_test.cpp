@@ -271,6 +271,7 @@ TEST_F(KivSpinTest, PasteAndCutNeedAnEnabledEditor) {
 
 TEST_F(KivSpinTest, AutoSelectOnEntryExceptByAMousePressIntoTheText) {
     Spin->SetValue(123);
+    LeaveSpin();
     Spin->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(Spin->selectedText(), "123.00");
 

@@ -18,6 +18,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Bar));
     }
     void Painted() { Bar.repaint(); }
+    // A hand's drag: a press, then moves a few pixels apart (the grab is decided on the moves).
+    void Drag(int from, int to) {
+        Painted();
+        QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(from, 8));
+        const int step = to > from ? 4 : -4;
+        for (int x = from + step; (to - x) * step > 0; x += step)
+            QTest::mouseMove(&Bar, QPoint(x, 8));
+        QTest::mouseMove(&Bar, QPoint(to, 8));
+        QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(to, 8));
+    }
 
     TKivTrackBar Bar;
 };
@@ -67,37 +77,34 @@ TEST_F(KivTrackBarTest, DraggingFromNearTheWhiteThumbMovesItAndStopsAtTheEnd) {
     QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(250, 8));
     EXPECT_EQ(downs.count(), 1);
     EXPECT_EQ(changes.count(), 0); // a press alone does nothing
-    QTest::mouseMove(&Bar, QPoint(200, 8));
-    EXPECT_EQ(Bar.Position2(), TrackValueAt(200, 273, 0, 255));
-    EXPECT_EQ(Bar.Position1(), 0);
-    // Still held by thumb 2 although the mouse passed out of its reach.
+    QTest::mouseMove(&Bar, QPoint(240, 8));
+    EXPECT_EQ(Bar.Position2(), TrackValueAt(240, 273, 0, 255));
+    // Still held by thumb 2 out of its reach, and past the right end.
+    QTest::mouseMove(&Bar, QPoint(150, 8));
+    EXPECT_EQ(Bar.Position2(), TrackValueAt(150, 273, 0, 255));
     QTest::mouseMove(&Bar, QPoint(400, 8));
     EXPECT_EQ(Bar.Position2(), TrackValueAt(263, 273, 0, 255));
     EXPECT_NEAR(Bar.Position2(), 255, 1e-5);
     EXPECT_EQ(Bar.Position1(), 0);
-    EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(changing.count(), 2);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(changing.count(), 3);
     QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(400, 8));
 
-    // Moves without the button change nothing.
+    // Moves without the button change nothing; a new drag far from both thumbs grabs nothing.
     QTest::mouseMove(&Bar, QPoint(12, 8));
-    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.count(), 3);
+    QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(250, 8));
+    QTest::mouseMove(&Bar, QPoint(150, 8));
+    QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(150, 8));
+    EXPECT_NEAR(Bar.Position2(), 255, 1e-5);
 }
 
 TEST_F(KivTrackBarTest, TheWhiteThumbCanBeDraggedBelowTheBlackOne) {
-    Bar.SetPosition1(100);
-    Painted();
-    const int black = Bar.ThumbOffset1();
-    QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(black + 5, 8));
-    QTest::mouseMove(&Bar, QPoint(black + 6, 8));
-    QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(black + 6, 8));
-    EXPECT_EQ(Bar.Position1(), TrackValueAt(black + 6, 273, 0, 255));
+    Drag(5, 140); // the black thumb from the left end
+    EXPECT_EQ(Bar.Position1(), TrackValueAt(140, 273, 0, 255));
     EXPECT_EQ(Bar.Position2(), 255);
-
-    Painted();
-    QTest::mousePress(&Bar, Qt::LeftButton, {}, QPoint(250, 8));
-    QTest::mouseMove(&Bar, QPoint(20, 8));
-    QTest::mouseRelease(&Bar, Qt::LeftButton, {}, QPoint(20, 8));
+    Drag(250, 60); // the white thumb from the right end, past the black one
+    EXPECT_EQ(Bar.Position2(), TrackValueAt(60, 273, 0, 255));
     EXPECT_LT(Bar.Position2(), Bar.Position1());
 }
 
@@ -132,11 +139,13 @@ TEST_F(KivTrackBarTest, AMoveAwayFromBothThumbsGrabsNothingButStillFires) {
 TEST_F(KivTrackBarTest, ArrowKeysMoveBothThumbsBeyondTheRangeSilently) {
     QSignalSpy changes(&Bar, &TKivTrackBar::Change);
     Bar.setFocus();
-    for (int i = 0; i < 3; ++i) QTest::keyClick(&Bar, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&Bar, Qt::Key_Right);
     QTest::keyClick(&Bar, Qt::Key_Up);
     EXPECT_EQ(Bar.Position1(), 4);
     EXPECT_EQ(Bar.Position2(), 259);
-    for (int i = 0; i < 6; ++i) QTest::keyClick(&Bar, i % 2 ? Qt::Key_Left : Qt::Key_Down);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(&Bar, i % 2 ? Qt::Key_Left : Qt::Key_Down);
     EXPECT_EQ(Bar.Position1(), -2);
     EXPECT_EQ(Bar.Position2(), 253);
     EXPECT_EQ(changes.count(), 0);
