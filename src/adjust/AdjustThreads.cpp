@@ -59,10 +59,16 @@ void TPreviewThread::Execute() {
     Post(WM_PREVIEWENDED);
 }
 
-void TPreviewThread::DrawRow(const TPlaneProcess& process, int y, float* scratch) const {
+void TPreviewThread::DrawRow(const TPlaneProcess& process, const TPointResults* table, int y,
+                             float* scratch) const {
     std::uint8_t* bgr = FScreen.Row(y);
     const int w = Facts().Width;
-    if (Facts().IsGrey()) {
+    if (table) {
+        if (Facts().IsGrey())
+            table->PreviewGreyRow(Plane()->Row(y), bgr, w);
+        else
+            table->PreviewColourRow(PlanesRGB()->Row(y), bgr, w);
+    } else if (Facts().IsGrey()) {
         process.GreyRow(*Plane(), y, scratch);
         process.GreyDisplay(scratch, bgr, w);
     } else {
@@ -77,14 +83,16 @@ void TPreviewThread::RunPass() {
     std::unique_ptr<TPlaneProcess> process = BuildProcess();
     const int h = Facts().Height;
     if (!process || FScreen.Height() != h || FScreen.Width() != Facts().Width) return;
+    std::unique_ptr<TPointResults> table = TabulatePoint(*process, Facts());
     std::vector<float> scratch(static_cast<std::size_t>(Facts().Width) * 3);
     int r = 0;
     while (r < h) {
-        DrawRow(*process, r, scratch.data());
+        DrawRow(*process, table.get(), r, scratch.data());
         ++r;
         if (RestartRequested.exchange(false)) {
             r = 0;
             process = BuildProcess();
+            table = TabulatePoint(*process, Facts());
             FRestarts.fetch_add(1);
         }
         if (r % RepaintRows == 0 && OnRepaint) Dispatcher().Call(OnRepaint);
@@ -132,6 +140,7 @@ void TWorkerThread::RowsDone(int first, int last) {
 
 void TWorkerThread::ComputeInPlace(const TPlaneProcess& process) {
     const TImageFacts& f = Facts();
+    const std::unique_ptr<TPointResults> table = TabulatePoint(process, f);
     // Rows are independent here, so chunks of rows run on every thread with identical results;
     // progress is shown between chunks, in row order.
     const int chunk = std::max(1, std::min(f.Height, 64));
@@ -139,7 +148,10 @@ void TWorkerThread::ComputeInPlace(const TPlaneProcess& process) {
         const int last = std::min(f.Height, first + chunk);
         ParallelRows(last - first, f.Width, FThreads, [&](int a, int b) {
             for (int y = first + a; y < first + b; ++y) {
-                if (f.IsGrey()) {
+                if (table) {
+                    float* row = f.IsGrey() ? Plane()->Row(y) : PlanesRGB()->Row(y);
+                    table->WorkerRow(row, row, f.IsGrey() ? f.Width : 3 * f.Width);
+                } else if (f.IsGrey()) {
                     float* row = Plane()->Row(y);
                     process.GreyRow(*Plane(), y, row);
                     process.GreyFinish(row, f.Width);

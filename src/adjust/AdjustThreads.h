@@ -86,7 +86,8 @@ protected:
 
 private:
     void RunPass();
-    void DrawRow(const TPlaneProcess& process, int y, float* scratch) const;
+    void DrawRow(const TPlaneProcess& process, const TPointResults* table, int y,
+                 float* scratch) const;
     TEvent& FPreviewEvent;
     TScreenBitmap& FScreen;
     std::atomic<int> FCompleted{0};

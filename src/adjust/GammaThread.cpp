@@ -43,6 +43,8 @@ public:
         LinearGreyDisplay(row, bgr, width, FPreviewLow, FTop);
     }
 
+    bool IsPointOperation() const override { return true; }
+
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
         const float* s = in.Row(y);
         const int n = 3 * in.Width();

@@ -41,4 +41,83 @@ void LinearGreyDisplay(const float* row, std::uint8_t* bgr, int width, double lo
     }
 }
 
+static int Level(float v) { return ClampRound(v, 65535.0f); }
+
+void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
+    const float* kept = Kept[0].data();
+    if (Channels == 1) {
+        for (int i = 0; i < samples; ++i) out[i] = kept[Level(in[i])];
+        return;
+    }
+    const float* g = Kept[1].data();
+    const float* b = Kept[2].data();
+    if (SameForAllChannels) {
+        // One table for every sample: a third of the cache it would otherwise take.
+        for (int i = 0; i < samples; ++i) out[i] = kept[Level(in[i])];
+        return;
+    }
+    for (int i = 0; i + 2 < samples; i += 3) {
+        out[i] = kept[Level(in[i])];
+        out[i + 1] = g[Level(in[i + 1])];
+        out[i + 2] = b[Level(in[i + 2])];
+    }
+}
+
+void TPointResults::PreviewGreyRow(const float* in, std::uint8_t* bgr, int width) const {
+    const std::uint8_t* shown = Shown[0].data();
+    for (int x = 0; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = shown[Level(in[x])];
+}
+
+void TPointResults::PreviewColourRow(const float* rgb, std::uint8_t* bgr, int width) const {
+    const std::uint8_t *r = Shown[0].data(), *g = Shown[1].data(), *b = Shown[2].data();
+    for (int x = 0; x < width; ++x, rgb += 3, bgr += 3) {
+        bgr[2] = r[Level(rgb[0])];
+        bgr[1] = g[Level(rgb[1])];
+        bgr[0] = b[Level(rgb[2])];
+    }
+}
+
+static bool IsIntegerKind(TImageKind kind) {
+    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48 || kind == TImageKind::Grey16;
+}
+
+std::unique_ptr<TPointResults> TabulatePoint(const TPlaneProcess& process,
+                                             const TImageFacts& facts) {
+    if (!process.IsPointOperation() || !IsIntegerKind(facts.Kind)) return nullptr;
+    constexpr int Levels = 65536;
+    auto results = std::make_unique<TPointResults>();
+    std::vector<std::uint8_t> bgr(3 * Levels);
+    if (facts.IsGrey()) {
+        TDataContainer ramp(Levels, 1);
+        if (!ramp.Ok()) return nullptr;
+        for (int i = 0; i < Levels; ++i) ramp.Data()[i] = static_cast<float>(i);
+        std::vector<float> result(Levels);
+        process.GreyRow(ramp, 0, result.data());
+        process.GreyDisplay(result.data(), bgr.data(), Levels);
+        process.GreyFinish(result.data(), Levels);
+        results->Kept[0] = std::move(result);
+        results->Shown[0].resize(Levels);
+        for (int i = 0; i < Levels; ++i) results->Shown[0][i] = bgr[3 * i];
+        return results;
+    }
+    TDataContainerRGB ramp(Levels, 1);
+    if (!ramp.Ok()) return nullptr;
+    for (int i = 0; i < 3 * Levels; ++i) ramp.Data()[i] = static_cast<float>(i / 3);
+    std::vector<float> result(3 * Levels);
+    process.ColourRow(ramp, 0, result.data());
+    ColourDisplay(result.data(), bgr.data(), Levels, facts.Kind);
+    results->Channels = 3;
+    for (int c = 0; c < 3; ++c) {
+        results->Kept[c].resize(Levels);
+        results->Shown[c].resize(Levels);
+        for (int i = 0; i < Levels; ++i) {
+            results->Kept[c][i] = result[3 * i + c];
+            results->Shown[c][i] = bgr[3 * i + (2 - c)];
+        }
+    }
+    results->SameForAllChannels =
+        results->Kept[0] == results->Kept[1] && results->Kept[0] == results->Kept[2];
+    return results;
+}
+
 } // namespace qv

@@ -53,7 +53,29 @@ public:
 
     // Colour: the result of row y (3 x Width floats), already within the kind's range.
     virtual void ColourRow(const TDataContainerRGB& in, int y, float* out) const = 0;
+
+    // True when each sample's result depends on that sample alone (for colour: each channel's on
+    // that channel alone). For the integer kinds the threads then tabulate the results of all
+    // 65536 levels once per pass and look every sample up.
+    virtual bool IsPointOperation() const { return false; }
 };
+
+// The results of a point operation on an integer kind for every input level, made by running the
+// process's own rows over a ramp of all 65536 levels, so a lookup gives exactly what the rows give.
+struct TPointResults {
+    int Channels = 1;
+    bool SameForAllChannels = false;
+    std::vector<float> Kept[3];           // what the worker keeps, per channel
+    std::vector<std::uint8_t> Shown[3];   // what the preview shows, per channel (red first)
+
+    void WorkerRow(const float* in, float* out, int samples) const;
+    void PreviewGreyRow(const float* in, std::uint8_t* bgr, int width) const;
+    void PreviewColourRow(const float* rgb, std::uint8_t* bgr, int width) const;
+};
+
+// Null unless the process is a point operation and the kind is RGB24, RGB48 or Grey16.
+std::unique_ptr<TPointResults> TabulatePoint(const TPlaneProcess& process,
+                                             const TImageFacts& facts);
 
 // The worker's percentage after the row with index r of height rows: most commands count the
 // rows done (r + 1), some the row index r.
