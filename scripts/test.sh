@@ -11,3 +11,9 @@ export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 # Surface-plot tests need a real X server; the rest run offscreen under it just as well.
 xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# The processing threads' protocol once more under ThreadSanitizer.
+tsan=${QV_TSAN_BUILD_DIR:-build-tsan}
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_UI=OFF -DQV_TSAN=ON
+cmake --build "$tsan" --parallel "$(nproc)" --target qv_core_tests
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R '^(Adjust|Gamma)'
