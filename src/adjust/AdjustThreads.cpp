@@ -143,7 +143,9 @@ void TWorkerThread::ComputeInPlace(const TPlaneProcess& process) {
     const std::unique_ptr<TPointResults> table = TabulatePoint(process, f);
     // Rows are independent here, so chunks of rows run on every thread with identical results;
     // progress is shown between chunks, in row order.
-    const int chunk = std::max(1, std::min(f.Height, 64));
+    // Sixteen chunks: few thread starts, and the percentages of every row are still shown in
+    // order at the end of each chunk.
+    const int chunk = std::max(1, std::min(f.Height, std::max(64, f.Height / 16)));
     for (int first = 0; first < f.Height && !Terminated(); first += chunk) {
         const int last = std::min(f.Height, first + chunk);
         ParallelRows(last - first, f.Width, FThreads, [&](int a, int b) {

@@ -43,19 +43,41 @@ void LinearGreyDisplay(const float* row, std::uint8_t* bgr, int width, double lo
 
 static int Level(float v) { return ClampRound(v, 65535.0f); }
 
+// Levels of four samples at once: the same clamp (NaN to 0) and ties-to-even rounding as Level.
+static void Levels4(const float* in, std::int32_t* out) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_loadu_ps(in);
+    // max(v, 0) gives 0 for NaN because the second operand wins an unordered comparison.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(65535.0f));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(clamped));
+#else
+    for (int i = 0; i < 4; ++i) out[i] = Level(in[i]);
+#endif
+}
+
+// out[i] = table[Level(in[i])] over a run of samples.
+static void LookUp(const float* table, const float* in, float* out, int samples) {
+    int i = 0;
+    std::int32_t level[4];
+    for (; i + 4 <= samples; i += 4) {
+        Levels4(in + i, level);
+        out[i] = table[level[0]];
+        out[i + 1] = table[level[1]];
+        out[i + 2] = table[level[2]];
+        out[i + 3] = table[level[3]];
+    }
+    for (; i < samples; ++i) out[i] = table[Level(in[i])];
+}
+
 void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
     const float* kept = Kept[0].data();
-    if (Channels == 1) {
-        for (int i = 0; i < samples; ++i) out[i] = kept[Level(in[i])];
+    // One table for every sample: for colour, a third of the cache three would take.
+    if (Channels == 1 || SameForAllChannels) {
+        LookUp(kept, in, out, samples);
         return;
     }
     const float* g = Kept[1].data();
     const float* b = Kept[2].data();
-    if (SameForAllChannels) {
-        // One table for every sample: a third of the cache it would otherwise take.
-        for (int i = 0; i < samples; ++i) out[i] = kept[Level(in[i])];
-        return;
-    }
     for (int i = 0; i + 2 < samples; i += 3) {
         out[i] = kept[Level(in[i])];
         out[i + 1] = g[Level(in[i + 1])];
@@ -65,7 +87,13 @@ void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
 
 void TPointResults::PreviewGreyRow(const float* in, std::uint8_t* bgr, int width) const {
     const std::uint8_t* shown = Shown[0].data();
-    for (int x = 0; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = shown[Level(in[x])];
+    int x = 0;
+    std::int32_t level[4];
+    for (; x + 4 <= width; x += 4, bgr += 12) {
+        Levels4(in + x, level);
+        for (int k = 0; k < 4; ++k) bgr[3 * k] = bgr[3 * k + 1] = bgr[3 * k + 2] = shown[level[k]];
+    }
+    for (; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = shown[Level(in[x])];
 }
 
 void TPointResults::PreviewColourRow(const float* rgb, std::uint8_t* bgr, int width) const {
