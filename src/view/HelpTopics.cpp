@@ -8,6 +8,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
         {440, "zoom.html"},
+        {571, "magnifying-glass.html"},
         {660, "about.html"},
     };
     return table;

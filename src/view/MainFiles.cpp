@@ -8,6 +8,7 @@
 #include "view/FileCommands.h"
 #include "view/FolderScan.h"
 #include "view/JPGOptionsForm.h"
+#include "view/MagGlassForm.h"
 #include "view/PaintBox.h"
 #include "view/RecentFiles.h"
 #include "view/SaneScanner.h"
@@ -35,6 +36,8 @@ void TfrmMain::ReplaceImage(std::unique_ptr<TFImage> image) {
     FImage = std::move(image);
     PaintBox1->SetImage(FImage.get());
     frmDisplayMode->SetImage(FImage.get());
+    frmMagGlass->SetImage(FImage.get());
+    ResetOverlays();
 }
 
 void TfrmMain::ShowOpenFailure() {

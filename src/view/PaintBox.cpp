@@ -39,11 +39,22 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(r.Dest.Left, r.Dest.Top, r.Dest.Width(), r.Dest.Height()), source);
+    emit PaintOverlay(painter);
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    emit MouseMoved(p.x(), p.y());
+    emit MouseMoved(p.x(), p.y(), event->buttons());
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit MouseDown(p.x(), p.y(), event->button());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit MouseUp(p.x(), p.y(), event->button());
 }
 
 } // namespace qv

@@ -4,6 +4,7 @@
 // smoothing, so its cost follows the window's size and not the image's.
 #include <QWidget>
 
+class QPainter;
 class QScrollArea;
 
 namespace qv {
@@ -18,14 +19,23 @@ public:
     // The image shown (may be null or empty) and its zoom; the box never owns the image.
     void SetImage(const TFImage* image) { FImage = image; }
     void SetZoom(float zoom) { FZoom = zoom; }
+    const TFImage* Image() const { return FImage; }
+    float Zoom() const { return FZoom; }
 
 signals:
     // The mouse moved over the box, at this position in box pixels.
-    void MouseMoved(int x, int y);
+    void MouseMoved(int x, int y, Qt::MouseButtons buttons);
+    // A button went down or up (positions in box pixels, also outside the box while dragging).
+    void MouseDown(int x, int y, Qt::MouseButton button);
+    void MouseUp(int x, int y, Qt::MouseButton button);
+    // The picture is drawn; overlays (the selection) draw over it with this painter.
+    void PaintOverlay(QPainter& painter);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QScrollArea* FScrollBox;

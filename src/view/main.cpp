@@ -7,10 +7,12 @@
 #include "view/FileCommands.h"
 #include "view/HelpViewer.h"
 #include "view/JPGOptionsForm.h"
+#include "view/MagGlassForm.h"
 #include "view/MessageBoxSink.h"
 #include "view/PaintBox.h"
 #include "view/PixelInfo.h"
 #include "view/SaneScanner.h"
+#include "view/SelectionOverlay.h"
 #include "view/TIFFOptionsForm.h"
 #include "view/ZoomForm.h"
 #include "view/ZoomTable.h"
@@ -71,6 +73,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     connect(frmDisplayMode, &TfrmDisplayMode::DisplayChanged, PaintBox1,
             qOverload<>(&QWidget::update));
     connect(PaintBox1, &TPaintBox::MouseMoved, this, &TfrmMain::PaintBoxMouseMoved);
+    CreateSelection();
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TfrmMain::UpdatePasteAction);
     ConnectCommands();
@@ -81,6 +84,7 @@ TfrmMain::~TfrmMain() {
     // The windows that look at the image go first.
     frmDisplayMode->SetImage(nullptr);
     PaintBox1->SetImage(nullptr);
+    frmMagGlass->SetImage(nullptr);
 }
 
 void TfrmMain::InitMain() {
@@ -88,13 +92,14 @@ void TfrmMain::InitMain() {
     FZoom = ZoomTable[DefaultZoomIndex];
     PaintBox1->SetImage(FImage.get());
     frmDisplayMode->SetImage(FImage.get());
+    frmMagGlass->SetImage(FImage.get());
     FTwainSource = -1;
     FAcquireCount = 0;
     UpdateActions();
     UpdatePasteAction();
     LoadRecentFiles();
-    FSelectionTool = stRectangle;
-    FHasSelection = false;
+    Selection1->SetTool(stRectangle);
+    Selection1->ClearSelection();
 }
 
 void TfrmMain::CreateActions() {
@@ -199,8 +204,8 @@ TActionState TfrmMain::CurrentActionState() const {
     s.BPP = FImage->BPP;
     s.IsGrey = FImage->IsGrey;
     s.FolderFilesEmpty = FFolderFiles.empty();
-    s.HasSelection = FHasSelection;
-    s.SelectionTool = FSelectionTool;
+    s.HasSelection = HasSelection();
+    s.SelectionTool = SelectionTool();
     s.ClipboardHasImage = ClipboardHasImage();
     return s;
 }
@@ -318,11 +323,6 @@ void TfrmMain::acnViewDisplayModeExecute() {
 }
 
 void TfrmMain::acnHelpAboutExecute() { frmAbout->exec(); }
-
-void TfrmMain::SelectionToolExecute(int tool) {
-    FSelectionTool = tool;
-    UpdateSelectionActions();
-}
 
 // ---- Events
 

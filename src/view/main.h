@@ -3,6 +3,7 @@
 // at a zoom from a fixed table; its commands are QActions built from the command table and enabled
 // by the action rule; a seven-panel status bar reports the image, the zoom, the pixel under the
 // mouse and the progress of long commands. Every new image replaces the old object.
+#include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 #include "view/ActionEnabler.h"
 
@@ -23,11 +24,13 @@ namespace qv {
 class TfrmAbout;
 class TfrmDisplayMode;
 class TfrmJPGOptions;
+class TfrmMagGlass;
 class TfrmTIFFOptions;
 class TfrmZoom;
 class TKivStatusBar;
 class TMessageBoxSink;
 class TPaintBox;
+class TSelectionOverlay;
 class TSaneScanner;
 
 constexpr int MainHelpContext = 20;
@@ -94,8 +97,12 @@ public:
     void UpdateActions();
     void UpdateSelectionActions();
     void UpdatePasteAction();
-    int SelectionTool() const { return FSelectionTool; }
-    bool HasSelection() const { return FHasSelection; }
+    int SelectionTool() const;
+    bool HasSelection() const;
+
+    // Selection and magnifying glass: clears the selection (and the photometry apertures) and
+    // resets the magnifying glass, for a new or reshaped image.
+    void ResetOverlays();
 
     // Settings.
     void LoadSettings();
@@ -111,6 +118,11 @@ public:
     TfrmJPGOptions* frmJPGOptions;
     TfrmTIFFOptions* frmTIFFOptions;
     TfrmAbout* frmAbout;
+    TfrmMagGlass* frmMagGlass;
+    TSelectionOverlay* Selection1;
+
+    // The one-level undo state of the current image.
+    TDataContainerUndo UndoState;
 
 protected:
     bool event(QEvent* event) override;
@@ -138,6 +150,10 @@ private:
     void acnViewZoomLevelExecute();
     void acnViewDisplayModeExecute();
     void SelectionToolExecute(int tool);
+    void CreateSelection();
+    void acnEditCropExecute();
+    void acnViewMagGlassExecute();
+    void MagnifyAt(int x, int y);
     void acnHelpAboutExecute();
 
     // Makes a fresh object the current image (the old one is freed).
@@ -162,8 +178,6 @@ private:
     std::string FCurrentName;
     int FZoomIndex = 6;
     float FZoom = 1;
-    int FSelectionTool = stRectangle;
-    bool FHasSelection = false;
     int FTwainSource = -1;
     int FAcquireCount = 0;
     std::unique_ptr<TSaneScanner> FScanner;
