@@ -166,7 +166,9 @@ TEST_F(FImageDIBTest, SaveToDIBAndBackKeepsEveryClipboardKind) {
         EXPECT_EQ(pasted.BPP, c.Depth);
         EXPECT_EQ(pasted.GetColorsUsed(), image.GetColorsUsed());
         EXPECT_EQ(FreeImage_GetRedMask(pasted.Dib), FreeImage_GetRedMask(image.Dib));
-        if (c.Depth <= 8) EXPECT_EQ(pasted.GetPalette()[1].rgbGreen, 8);
+        if (c.Depth <= 8) {
+            EXPECT_EQ(pasted.GetPalette()[1].rgbGreen, 8);
+        }
         const std::size_t bytes = FreeImage_GetLine(image.Dib);
         for (int line = 0; line < 5; ++line)
             EXPECT_EQ(std::memcmp(pasted.GetScanLine(line), image.GetScanLine(line), bytes), 0);

@@ -232,8 +232,11 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     TFImage loaded(Sink);
     ASSERT_EQ(loaded.LoadFromFile(cropped), 0);
     ASSERT_EQ(loaded.Header.size(), original.size());
-    for (std::size_t i = 0; i < original.size(); ++i)
-        if (original[i].rfind("NAXIS", 0) != 0) EXPECT_EQ(loaded.Header[i], original[i]);
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (original[i].rfind("NAXIS", 0) != 0) {
+            EXPECT_EQ(loaded.Header[i], original[i]);
+        }
+    }
     EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS1"), 2);
     EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS2"), 2);
     ExpectSamePixels(Image, loaded);

@@ -22,12 +22,6 @@ protected:
     TFImage Image{Sink};
 };
 
-// A sample value that differs from pixel to pixel and reaches both ends of 0..65535.
-std::uint16_t Ramp16(int x, int y) {
-    return static_cast<std::uint16_t>((x * 7919 + y * 104729 + (x == 1 && y == 2 ? 0 : 3)) &
-                                      0xFFFF);
-}
-
 TEST_F(FImageTest, SixteenBitGreyFilesOpenAsGrey16WithTheirExactRange) {
     for (const FREE_IMAGE_FORMAT format : {FIF_TIFF, FIF_PNG}) {
         SCOPED_TRACE(FreeImage_GetFormatFromFIF(format));

@@ -45,8 +45,11 @@ TEST(ActionEnabler, WithNoImageOnlyTheCommandsThatNeedNoneAreAvailable) {
           "acnHelpAbout", "acnProcessAlignStack", "acnProcessRGBCombine", "acnProcessLRGBCombine"})
         EXPECT_TRUE(IsOn(e, n)) << n;
     EXPECT_EQ(e, Without(ByTags({tagAlways}), {"acnEditPaste"}));
-    for (const TCommand& c : Commands())
-        if (c.Menu == "&Image") EXPECT_FALSE(IsOn(e, c.Name)) << c.Name;
+    for (const TCommand& c : Commands()) {
+        if (c.Menu == "&Image") {
+            EXPECT_FALSE(IsOn(e, c.Name)) << c.Name;
+        }
+    }
 }
 
 TEST(ActionEnabler, EachKindEnablesItsTags) {

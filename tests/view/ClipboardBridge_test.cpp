@@ -79,12 +79,13 @@ TEST_F(ClipboardTest, CopyAndPasteKeepThePixels) {
         TFImage pasted(Messages);
         ASSERT_TRUE(Paste(pasted));
         ExpectSamePixels(source, pasted);
-        if (source.BPP == 8)
+        if (source.BPP == 8) {
             EXPECT_TRUE(std::equal(source.GetPalette(), source.GetPalette() + 256,
                                    pasted.GetPalette(), [](const RGBQUAD& p, const RGBQUAD& q) {
                                        return p.rgbRed == q.rgbRed && p.rgbGreen == q.rgbGreen &&
                                               p.rgbBlue == q.rgbBlue;
                                    }));
+        }
     }
 }
 

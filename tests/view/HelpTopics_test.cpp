@@ -50,9 +50,10 @@ TEST(HelpTopics, EveryLinkOfEveryPageResolves) {
             const fs::path target =
                 (*it)[1].str().empty() ? entry.path() : HelpSource / (*it)[1].str();
             ASSERT_TRUE(fs::exists(target)) << entry.path() << " -> " << (*it)[0];
-            if ((*it)[2].matched)
+            if ((*it)[2].matched) {
                 EXPECT_NE(ReadText(target).find("id=\"" + (*it)[2].str() + "\""), std::string::npos)
                     << entry.path() << " -> " << (*it)[0];
+            }
         }
     }
     EXPECT_GE(pages, 7);
