@@ -26,13 +26,17 @@ namespace {
 
 QStringList NameFilters(const std::string& pipeFilter) {
     QStringList list;
-    for (const std::string& f : DialogFilters(pipeFilter)) list << QString::fromStdString(f);
+    for (const std::string& f : DialogFilters(pipeFilter))
+        list << QString::fromStdString(f);
     return list;
 }
 
 } // namespace
 
 void TfrmMain::ReplaceImage(std::unique_ptr<TFImage> image) {
+    // The undo state belongs to the image it was taken from.
+    ClearUndo(UndoState);
+    UndoChanged();
     FImage = std::move(image);
     PaintBox1->SetImage(FImage.get());
     frmDisplayMode->SetImage(FImage.get());
@@ -134,7 +138,9 @@ void TfrmMain::SaveImageAs(const std::string& name) {
         frmTIFFOptions->SetTarget(FImage.get(), name);
         frmTIFFOptions->exec();
         break;
-    case TSaveRoute::FITS: FImage->SaveFITS(name); break;
+    case TSaveRoute::FITS:
+        FImage->SaveFITS(name);
+        break;
     case TSaveRoute::FreeImage:
         if (FImage->SaveToFile(name) == 0)
             setWindowTitle(QString::fromStdString(MainCaption(name)));
@@ -174,7 +180,9 @@ void TfrmMain::PasteFromClipboard() {
     UpdateActions();
 }
 
-void TfrmMain::ClearClipboard() { ClearClipboardContents(); }
+void TfrmMain::ClearClipboard() {
+    ClearClipboardContents();
+}
 
 // ---- Scanner
 
@@ -185,10 +193,10 @@ void TfrmMain::SelectSource() {
 
 void TfrmMain::Acquire() {
     if (FTwainSource < 0) SelectSource();
-    if (FTwainSource < 0 ||
-        FTwainSource >= static_cast<int>(FScanner->KnownSources().size()))
+    if (FTwainSource < 0 || FTwainSource >= static_cast<int>(FScanner->KnownSources().size()))
         return;
-    const std::string source = FScanner->KnownSources()[static_cast<std::size_t>(FTwainSource)].Name;
+    const std::string source =
+        FScanner->KnownSources()[static_cast<std::size_t>(FTwainSource)].Name;
     TScannedImage scanned;
     if (!AcquireFromScanner(this, *FScanner, source, scanned)) return;
     ++FAcquireCount;

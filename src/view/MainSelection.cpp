@@ -55,7 +55,7 @@ void TfrmMain::ResetOverlays() {
 
 void TfrmMain::acnEditCropExecute() {
     ClearUndo(UndoState);
-    Action("acnEditUndo")->setEnabled(UndoState.Enabled);
+    UndoChanged();
     const TSelection& s = Selection1->State();
     CropImage(*FImage, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
     ResetOverlays();

@@ -8,6 +8,7 @@
 #include "view/HelpViewer.h"
 #include "view/JPGOptionsForm.h"
 #include "view/MagGlassForm.h"
+#include "view/MainAdjustHost.h"
 #include "view/MessageBoxSink.h"
 #include "view/PaintBox.h"
 #include "view/PixelInfo.h"
@@ -33,7 +34,9 @@ namespace qv {
 namespace {
 const std::vector<int> PanelWidths = {300, 150, 75, 125, 200, 200, 50};
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 } // namespace
 
 TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
@@ -77,6 +80,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &TfrmMain::UpdatePasteAction);
     ConnectCommands();
+    CreateProcessCommands();
     InitMain();
 }
 
@@ -107,7 +111,8 @@ void TfrmMain::CreateActions() {
         auto* action = new QAction(Q(c.Caption), this);
         action->setObjectName(Q(c.Name));
         if (!c.Shortcut.empty())
-            action->setShortcut(QKeySequence::fromString(Q(c.Shortcut), QKeySequence::PortableText));
+            action->setShortcut(
+                QKeySequence::fromString(Q(c.Shortcut), QKeySequence::PortableText));
         if (!c.ShortHint.empty()) action->setToolTip(Q(c.ShortHint));
         action->setStatusTip(Q(c.LongHint));
         action->setProperty("tag", c.Tag);
@@ -187,13 +192,15 @@ void TfrmMain::ConnectCommands() {
         connect(Action("acnViewZoom" + std::to_string(i)), &QAction::triggered, this,
                 &TfrmMain::acnViewZoomLevelExecute);
     const std::pair<std::string_view, int> tools[] = {{"acnEditSelectRect", stRectangle},
-                                                       {"acnEditSelectHorzLine", stHorzLine},
-                                                       {"acnEditSelectVertLine", stVertLine},
-                                                       {"acnEditSelectFreeLine", stFreeLine}};
+                                                      {"acnEditSelectHorzLine", stHorzLine},
+                                                      {"acnEditSelectVertLine", stVertLine},
+                                                      {"acnEditSelectFreeLine", stFreeLine}};
     for (const auto& [name, tool] : tools)
-        connect(Action(name), &QAction::triggered, this, [this, t = tool] { SelectionToolExecute(t); });
+        connect(Action(name), &QAction::triggered, this,
+                [this, t = tool] { SelectionToolExecute(t); });
     connect(Action("acnFileExit"), &QAction::triggered, this, &QWidget::close);
-    connect(Action("acnHelpContents"), &QAction::triggered, this, [this] { ShowHelpContents(this); });
+    connect(Action("acnHelpContents"), &QAction::triggered, this,
+            [this] { ShowHelpContents(this); });
 }
 
 // ---- Command availability
@@ -220,7 +227,9 @@ void TfrmMain::ApplyEnabled(const TEnabledActions& enabled, bool selectionOnly) 
     }
 }
 
-void TfrmMain::UpdateActions() { ApplyEnabled(qv::UpdateActions(CurrentActionState()), false); }
+void TfrmMain::UpdateActions() {
+    ApplyEnabled(qv::UpdateActions(CurrentActionState()), false);
+}
 
 void TfrmMain::UpdateSelectionActions() {
     TEnabledActions enabled;
@@ -228,7 +237,9 @@ void TfrmMain::UpdateSelectionActions() {
     ApplyEnabled(enabled, true);
 }
 
-void TfrmMain::UpdatePasteAction() { Action(PasteAction)->setEnabled(ClipboardHasImage()); }
+void TfrmMain::UpdatePasteAction() {
+    Action(PasteAction)->setEnabled(ClipboardHasImage());
+}
 
 // ---- Status bar
 
@@ -236,7 +247,9 @@ void TfrmMain::SetPanel(int panel, const std::string& text) {
     StatusBar1->SetPanelText(panel, QString::fromStdString(text));
 }
 
-QString TfrmMain::PanelText(int panel) const { return StatusBar1->PanelText(panel); }
+QString TfrmMain::PanelText(int panel) const {
+    return StatusBar1->PanelText(panel);
+}
 
 void TfrmMain::ShowImageInfo() {
     SetPanel(spImageInfo, ImageInfoText(*FImage));
@@ -267,7 +280,8 @@ QSize TfrmMain::FitRoom() const {
 
 void TfrmMain::ApplyZoom() {
     PaintBox1->SetZoom(FZoom);
-    PaintBox1->setFixedSize(PaintBoxSide(FImage->Width, FZoom), PaintBoxSide(FImage->Height, FZoom));
+    PaintBox1->setFixedSize(PaintBoxSide(FImage->Width, FZoom),
+                            PaintBoxSide(FImage->Height, FZoom));
     PaintBox1->update();
     ShowImageInfo();
 }
@@ -322,7 +336,9 @@ void TfrmMain::acnViewDisplayModeExecute() {
     frmDisplayMode->raise();
 }
 
-void TfrmMain::acnHelpAboutExecute() { frmAbout->exec(); }
+void TfrmMain::acnHelpAboutExecute() {
+    frmAbout->exec();
+}
 
 // ---- Events
 

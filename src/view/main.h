@@ -23,6 +23,8 @@ namespace qv {
 
 class TfrmAbout;
 class TfrmDisplayMode;
+class TfrmGamma;
+class TMainAdjustHost;
 class TfrmJPGOptions;
 class TfrmMagGlass;
 class TfrmTIFFOptions;
@@ -123,6 +125,12 @@ public:
 
     // The one-level undo state of the current image.
     TDataContainerUndo UndoState;
+    // The Undo command follows UndoState.Enabled.
+    void UndoChanged();
+    IMessageSink& Messages() const { return *FMessages; }
+
+    // Processing dialogs, created once and shown by their commands.
+    TfrmGamma* frmGamma;
 
 protected:
     bool event(QEvent* event) override;
@@ -156,6 +164,12 @@ private:
     void MagnifyAt(int x, int y);
     void acnHelpAboutExecute();
 
+    // Commands that change the image's pixels or kind.
+    void CreateProcessCommands();
+    void acnEditUndoExecute();
+    void ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&));
+    void FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&));
+
     // Makes a fresh object the current image (the old one is freed).
     void ReplaceImage(std::unique_ptr<TFImage> image);
     // After a load into a new image failed: nothing may run on the empty image.
@@ -181,6 +195,7 @@ private:
     int FTwainSource = -1;
     int FAcquireCount = 0;
     std::unique_ptr<TSaneScanner> FScanner;
+    std::unique_ptr<TMainAdjustHost> FAdjustHost;
     std::vector<std::string> FRecentFiles;
     std::vector<QAction*> FActions;
     bool FSettingsLoaded = false;
