@@ -7,6 +7,7 @@ namespace qv {
 const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
+        {171, "gamma.html"},
         {440, "zoom.html"},
         {571, "magnifying-glass.html"},
         {660, "about.html"},
