@@ -1,6 +1,7 @@
 // Rendering the screen bitmap beside a plain memcpy of the same pixel bytes: the copy is the floor
 // any rendering pass over the image sits on.
 #include "core/PageBuffer.h"
+#include "core/StarField.h"
 #include "core/fimage.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +23,8 @@ struct TBenchImage {
     }
 };
 
-// Random samples over the whole range: no help from the cache for the Grey16 table.
+// Random samples over the whole range: no help from the cache for the Grey16 table (the worst
+// case; the star field below is the typical one).
 void FillRandom(TBenchImage& bench) {
     std::mt19937 random(1);
     auto* bits = FreeImage_GetBits(bench.Image.Dib);
@@ -42,6 +44,25 @@ TBenchImage& Grey16Image() {
         b->Image.DisplayMin = 1000;
         b->Image.DisplayMax = 50000;
         FillRandom(*b);
+        return b;
+    }();
+    return *bench;
+}
+
+// A camera-like frame: sky, noise and stars, shown from the sky to the brightest star.
+TBenchImage& StarFieldImage() {
+    static const auto bench = [] {
+        auto b = std::make_unique<TBenchImage>();
+        qv::TStarFieldParams params;
+        params.Width = params.Height = 4096;
+        const qv::TStarField field = qv::MakeStarField(params);
+        b->Image.AllocateGrey(4096, 4096, 0, 0, 16);
+        for (int y = 0; y < 4096; ++y)
+            std::memcpy(b->Image.Row(y), field.Pixels.data() + static_cast<std::size_t>(y) * 4096,
+                        4096 * sizeof(std::uint16_t));
+        b->Image.ComputeDisplayRange();
+        b->CopyTarget.Allocate(b->PixelBytes());
+        std::memset(b->CopyTarget.Data(), 1, b->PixelBytes());
         return b;
     }();
     return *bench;
@@ -79,6 +100,9 @@ void BM_MemcpyGrey16_4096(benchmark::State& state) {
 void BM_UpdateBitmapGrey16_4096(benchmark::State& state) {
     Render(state, Grey16Image());
 }
+void BM_UpdateBitmapStarField_4096(benchmark::State& state) {
+    Render(state, StarFieldImage());
+}
 void BM_MemcpyRGB48_6000x4000(benchmark::State& state) {
     Copy(state, RGB48Image());
 }
@@ -88,6 +112,7 @@ void BM_UpdateBitmapRGB48_6000x4000(benchmark::State& state) {
 
 BENCHMARK(BM_MemcpyGrey16_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UpdateBitmapGrey16_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpdateBitmapStarField_4096)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyRGB48_6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UpdateBitmapRGB48_6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
