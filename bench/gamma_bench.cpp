@@ -113,11 +113,23 @@ void BM_GammaPreviewPass(benchmark::State& state) {
     preview.Join();
 }
 
+// What each pass costs before its first row: the process and the tabulated levels.
+void BM_GammaPassTables(benchmark::State& state) {
+    const TImageFacts facts = FactsOf(Bench(static_cast<TImageKind>(state.range(0))).Image);
+    float gamma = 0.5f;
+    for (auto _ : state) {
+        gamma += 0.1f;
+        const auto process = MakeGammaProcess({gamma}, facts);
+        benchmark::DoNotOptimize(TabulatePoint(*process, facts));
+    }
+}
+
 constexpr int Grey16 = static_cast<int>(TImageKind::Grey16);
 constexpr int RGB48 = static_cast<int>(TImageKind::RGB48);
 
 BENCHMARK(BM_PlaneCopy)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GammaWorker)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GammaPassTables)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GammaPreviewPass)
     ->Arg(Grey16)
     ->Arg(RGB48)

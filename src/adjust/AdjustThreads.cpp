@@ -3,6 +3,8 @@
 #include "core/ParallelRows.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -48,6 +50,12 @@ TPreviewThread::TPreviewThread(const TImageFacts& facts, TDispatcher& dispatcher
     : TAdjustThreadBase(facts, dispatcher, messageBase), FPreviewEvent(previewEvent),
       FScreen(screen) {}
 
+// The thread must have ended before the row helper goes.
+TPreviewThread::~TPreviewThread() {
+    Terminate();
+    Join();
+}
+
 void TPreviewThread::Execute() {
     while (!Terminated()) {
         FPreviewEvent.Wait();
@@ -77,25 +85,94 @@ void TPreviewThread::DrawRow(const TPlaneProcess& process, const TPointResults* 
     }
 }
 
+// A second thread for the rows of a big pass: it draws the second half of each block of rows
+// while the preview thread draws the first half.
+class TPreviewThread::TRowHelper {
+public:
+    explicit TRowHelper(const TPreviewThread& owner)
+        : FOwner(owner), FScratch(static_cast<std::size_t>(owner.Facts().Width) * 3),
+          FThread([this] { Run(); }) {}
+    ~TRowHelper() {
+        {
+            std::lock_guard lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        FThread.join();
+    }
+    void Start(const TPlaneProcess* process, const TPointResults* table, int first, int last) {
+        {
+            std::lock_guard lock(FMutex);
+            FProcess = process;
+            FTable = table;
+            FFirst = first;
+            FLast = last;
+            FBusy = true;
+        }
+        FChanged.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(FMutex);
+        FChanged.wait(lock, [this] { return !FBusy; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(FMutex);
+        for (;;) {
+            FChanged.wait(lock, [this] { return FBusy || FStop; });
+            if (FStop) return;
+            lock.unlock();
+            for (int y = FFirst; y < FLast; ++y)
+                FOwner.DrawRow(*FProcess, FTable, y, FScratch.data());
+            lock.lock();
+            FBusy = false;
+            FChanged.notify_all();
+        }
+    }
+    const TPreviewThread& FOwner;
+    std::vector<float> FScratch;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    const TPlaneProcess* FProcess = nullptr;
+    const TPointResults* FTable = nullptr;
+    int FFirst = 0, FLast = 0;
+    bool FBusy = false, FStop = false;
+    std::thread FThread;
+};
+
 void TPreviewThread::RunPass() {
     // The request that started this pass is served by it: only later ones restart it.
     RestartRequested.store(false);
     std::unique_ptr<TPlaneProcess> process = BuildProcess();
-    const int h = Facts().Height;
-    if (!process || FScreen.Height() != h || FScreen.Width() != Facts().Width) return;
-    std::unique_ptr<TPointResults> table = TabulatePoint(*process, Facts());
-    std::vector<float> scratch(static_cast<std::size_t>(Facts().Width) * 3);
+    const TImageFacts& f = Facts();
+    const int h = f.Height;
+    if (!process || FScreen.Height() != h || FScreen.Width() != f.Width) return;
+    std::unique_ptr<TPointResults> table = TabulatePoint(*process, f);
+    std::vector<float> scratch(static_cast<std::size_t>(f.Width) * 3);
+    // Big images draw blocks of rows on both cores; restarts and repaints are then decided after
+    // each block instead of each row. Small ones are not worth a second thread.
+    const bool split = static_cast<long long>(f.Width) * h >= (1 << 20) && f.Width >= 256;
+    if (split && !FHelper) FHelper = std::make_unique<TRowHelper>(*this);
+    const int block = split ? 64 : 1;
     int r = 0;
     while (r < h) {
-        DrawRow(*process, table.get(), r, scratch.data());
-        ++r;
+        const int end = std::min(h, r + block);
+        const int mid = split ? r + (end - r) / 2 : end;
+        if (split) FHelper->Start(process.get(), table.get(), mid, end);
+        for (int y = r; y < mid; ++y) DrawRow(*process, table.get(), y, scratch.data());
+        if (split) FHelper->Wait();
+        const int before = r;
+        r = end;
+        bool repaint = r / RepaintRows > before / RepaintRows;
         if (RestartRequested.exchange(false)) {
             r = 0;
+            repaint = true;
             process = BuildProcess();
-            table = TabulatePoint(*process, Facts());
+            table = TabulatePoint(*process, f);
             FRestarts.fetch_add(1);
         }
-        if (r % RepaintRows == 0 && OnRepaint) Dispatcher().Call(OnRepaint);
+        if (repaint && OnRepaint) Dispatcher().Call(OnRepaint);
         if (Terminated()) return;
     }
     FCompleted.fetch_add(1);

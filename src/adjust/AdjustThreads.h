@@ -70,6 +70,7 @@ class TPreviewThread : public TAdjustThreadBase {
 public:
     TPreviewThread(const TImageFacts& facts, TDispatcher& dispatcher, int messageBase,
                    TEvent& previewEvent, TScreenBitmap& screen);
+    ~TPreviewThread() override;
 
     std::atomic<bool> RestartRequested{false};
     // Runs on the main thread (through the dispatcher): repaint the main window's picture.
@@ -85,11 +86,13 @@ protected:
     void Execute() override;
 
 private:
+    class TRowHelper;
     void RunPass();
     void DrawRow(const TPlaneProcess& process, const TPointResults* table, int y,
                  float* scratch) const;
     TEvent& FPreviewEvent;
     TScreenBitmap& FScreen;
+    std::unique_ptr<TRowHelper> FHelper;
     std::atomic<int> FCompleted{0};
     std::atomic<int> FRestarts{0};
 };

@@ -1,5 +1,6 @@
 #include "GammaThread.h"
 
+#include "core/ParallelRows.h"
 #include "core/Precise.h"
 
 #include <cmath>
@@ -16,7 +17,10 @@ public:
         // Colour: the kind's top; grey: the data maximum, with the stretch from its minimum.
         FTop = facts.IsGrey() ? facts.DataMax : facts.ColourTop();
         FBottom = facts.DataMin;
-        for (int i = 0; i < 65536; ++i) FTable[i] = Power(static_cast<float>(i));
+        // Every entry stands alone: both cores build the table.
+        ParallelRows(65536, 1, HardwareThreads(), [this](int first, int last) {
+            for (int i = first; i < last; ++i) FTable[i] = Power(static_cast<float>(i));
+        });
         FPreviewLow = Power(FBottom);
     }
 

@@ -1,5 +1,6 @@
 #include "PlaneProcess.h"
 
+#include "core/ParallelRows.h"
 #include "core/Rounding.h"
 
 namespace qv {
@@ -112,39 +113,44 @@ static bool IsIntegerKind(TImageKind kind) {
 std::unique_ptr<TPointResults> TabulatePoint(const TPlaneProcess& process,
                                              const TImageFacts& facts) {
     if (!process.IsPointOperation() || !IsIntegerKind(facts.Kind)) return nullptr;
-    constexpr int Levels = 65536;
+    // The 65536 levels as rows of a ramp, so both cores run the process's rows on them.
+    constexpr int Levels = 65536, Rows = 8, Width = Levels / Rows;
+    const bool grey = facts.IsGrey();
+    const int channels = grey ? 1 : 3;
     auto results = std::make_unique<TPointResults>();
+    results->Channels = channels;
+    std::vector<float> kept(static_cast<std::size_t>(channels) * Levels);
     std::vector<std::uint8_t> bgr(3 * Levels);
-    if (facts.IsGrey()) {
-        TDataContainer ramp(Levels, 1);
-        if (!ramp.Ok()) return nullptr;
-        for (int i = 0; i < Levels; ++i) ramp.Data()[i] = static_cast<float>(i);
-        std::vector<float> result(Levels);
-        process.GreyRow(ramp, 0, result.data());
-        process.GreyDisplay(result.data(), bgr.data(), Levels);
-        process.GreyFinish(result.data(), Levels);
-        results->Kept[0] = std::move(result);
-        results->Shown[0].resize(Levels);
-        for (int i = 0; i < Levels; ++i) results->Shown[0][i] = bgr[3 * i];
-        return results;
-    }
-    TDataContainerRGB ramp(Levels, 1);
-    if (!ramp.Ok()) return nullptr;
-    for (int i = 0; i < 3 * Levels; ++i) ramp.Data()[i] = static_cast<float>(i / 3);
-    std::vector<float> result(3 * Levels);
-    process.ColourRow(ramp, 0, result.data());
-    ColourDisplay(result.data(), bgr.data(), Levels, facts.Kind);
-    results->Channels = 3;
-    for (int c = 0; c < 3; ++c) {
+    TDataContainer greyRamp(grey ? Width : 1, grey ? Rows : 1);
+    TDataContainerRGB colourRamp(grey ? 1 : Width, grey ? 1 : Rows);
+    if (!greyRamp.Ok() || !colourRamp.Ok()) return nullptr;
+    float* ramp = grey ? greyRamp.Data() : colourRamp.Data();
+    for (int i = 0; i < channels * Levels; ++i) ramp[i] = static_cast<float>(i / channels);
+    ParallelRows(Rows, Width, HardwareThreads(), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            float* out = kept.data() + static_cast<std::size_t>(y) * Width * channels;
+            std::uint8_t* shown = bgr.data() + static_cast<std::size_t>(y) * Width * 3;
+            if (grey) {
+                process.GreyRow(greyRamp, y, out);
+                process.GreyDisplay(out, shown, Width);
+                process.GreyFinish(out, Width);
+            } else {
+                process.ColourRow(colourRamp, y, out);
+                ColourDisplay(out, shown, Width, facts.Kind);
+            }
+        }
+    });
+    for (int c = 0; c < channels; ++c) {
         results->Kept[c].resize(Levels);
         results->Shown[c].resize(Levels);
         for (int i = 0; i < Levels; ++i) {
-            results->Kept[c][i] = result[3 * i + c];
-            results->Shown[c][i] = bgr[3 * i + (2 - c)];
+            results->Kept[c][i] = kept[static_cast<std::size_t>(channels) * i + c];
+            // Display bytes are blue, green, red: channel c (red first) sits at 2 - c.
+            results->Shown[c][i] = bgr[3 * i + (grey ? 0 : 2 - c)];
         }
     }
     results->SameForAllChannels =
-        results->Kept[0] == results->Kept[1] && results->Kept[0] == results->Kept[2];
+        !grey && results->Kept[0] == results->Kept[1] && results->Kept[0] == results->Kept[2];
     return results;
 }
 

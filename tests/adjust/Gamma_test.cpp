@@ -3,6 +3,7 @@
 #include "adjust/GammaThread.h"
 #include "support/AdjustHost.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -94,6 +95,38 @@ TEST(Gamma, UndoGivesBackTheExactWordsOfAnRGB48Image) {
     // A second Undo has nothing to give back.
     EXPECT_FALSE(host.Undo.Enabled);
     EXPECT_EQ(RestoreUndo(host.Image, host.Undo), -1);
+}
+
+} // namespace
+
+namespace {
+
+// Big enough for the preview to draw its rows on both cores: every row must come out right.
+TEST(Gamma, APreviewOnBothCoresDrawsEveryRow) {
+    TTestHost host;
+    TDispatcher dispatcher;
+    const int w = 1024, h = 1030;
+    ASSERT_EQ(host.Image.AllocateRGB(w, h, 72, 72, 24), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) host.Image.SetPixel24(x, y, ((x + y) % 256) * 0x010101u);
+    host.Image.UpdateBitmap();
+    TGammaSession session(host, dispatcher, GammaMessageBase);
+    dispatcher.SetHandler([&](int m, std::uintptr_t) { session.HandleMessage(m); });
+    ASSERT_TRUE(session.Show());
+    session.RequestPreview({2});
+    dispatcher.WaitUntil([&] { return session.PreviewThread()->PassesCompleted() >= 1; });
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = host.Image.ScreenBitmap.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const double in = (x + y) % 256;
+            const auto expected = static_cast<int>(std::nearbyint(255 * std::sqrt(in / 255)));
+            wrong += row[3 * x] != expected || row[3 * x + 2] != expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    session.Close(false);
+    dispatcher.SetHandler(nullptr);
 }
 
 } // namespace
