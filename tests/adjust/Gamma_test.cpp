@@ -32,14 +32,24 @@ TEST(Gamma, ColourLevelsFollowThePowerCurve) {
     }
 }
 
+// One row of three grey samples, 100, 550 and 1000, with its range and screen bitmap.
+void MakeGreyRow(TFImage& image, int bpp) {
+    ASSERT_EQ(image.AllocateGrey(3, 1, 72, 72, bpp), 0);
+    const float samples[] = {100, 550, 1000};
+    for (int x = 0; x < 3; ++x) {
+        if (bpp == 16)
+            image.SetGrey16(x, 0, static_cast<std::int64_t>(samples[x]));
+        else
+            image.SetGrey32(x, 0, samples[x]);
+    }
+    image.ComputeDisplayRange();
+    image.UpdateBitmap();
+}
+
 TEST(Gamma, GreySixteenIsStretchedFromItsMinimum) {
     TTestHost host;
     TDispatcher dispatcher;
-    ASSERT_EQ(host.Image.AllocateGrey(3, 1, 72, 72, 16), 0);
-    host.Image.SetGrey16(0, 0, 100);
-    host.Image.SetGrey16(1, 0, 550);
-    host.Image.SetGrey16(2, 0, 1000);
-    host.Image.ComputeDisplayRange();
+    MakeGreyRow(host.Image, 16);
     ASSERT_TRUE((RunCommand<TGammaSession>(host, dispatcher, GammaMessageBase, TGammaParams{1})));
     EXPECT_EQ(host.Image.GetGrey16(0, 0), 0);
     EXPECT_EQ(host.Image.GetGrey16(1, 0), 500);
@@ -53,12 +63,7 @@ TEST(Gamma, GreyPreviewShowsTheResultFromBToTheMaximum) {
     // 1000 (0.55)^0.5 = 741.62, shown as round((741.62 - 316.23) * 255 / 683.77) = 159.
     TTestHost host;
     TDispatcher dispatcher;
-    ASSERT_EQ(host.Image.AllocateGrey(3, 1, 72, 72, 32), 0);
-    host.Image.SetGrey32(0, 0, 100);
-    host.Image.SetGrey32(1, 0, 550);
-    host.Image.SetGrey32(2, 0, 1000);
-    host.Image.ComputeDisplayRange();
-    host.Image.UpdateBitmap();
+    MakeGreyRow(host.Image, 32);
     TGammaSession session(host, dispatcher, GammaMessageBase);
     dispatcher.SetHandler([&](int m, std::uintptr_t) { session.HandleMessage(m); });
     ASSERT_TRUE(session.Show());
