@@ -1,6 +1,7 @@
 // The Gamma worker and one preview pass, each beside a plain copy of the same planes: the copy is
 // the floor any pass over the planes sits on.
 #include "adjust/GammaThread.h"
+#include "core/StarField.h"
 #include "core/ThreadHelper.h"
 
 #include <benchmark/benchmark.h>
@@ -31,17 +32,36 @@ std::unique_ptr<TBench> MakeBench(TImageKind kind) {
     const int words = grey ? w : 3 * w;
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint16_t*>(b->Image.Row(y));
-        for (int i = 0; i < words; ++i) row[i] = static_cast<std::uint16_t>(random());
+        for (int i = 0; i < words; ++i)
+            row[i] = static_cast<std::uint16_t>(random());
     }
     b->Image.ComputeDisplayRange();
     b->Image.UpdateBitmap();
     return b;
 }
 
-TBench& Bench(TImageKind kind) {
+// A camera-like 4096 x 4096 frame: sky, noise and stars (the typical case beside the random one).
+std::unique_ptr<TBench> MakeStarBench() {
+    auto b = std::make_unique<TBench>();
+    TStarFieldParams params;
+    params.Width = params.Height = 4096;
+    const TStarField field = MakeStarField(params);
+    b->Image.AllocateGrey(4096, 4096, 72, 72, 16);
+    for (int y = 0; y < 4096; ++y)
+        std::memcpy(b->Image.Row(y), field.Pixels.data() + static_cast<std::size_t>(y) * 4096,
+                    4096 * sizeof(std::uint16_t));
+    b->Image.ComputeDisplayRange();
+    b->Image.UpdateBitmap();
+    return b;
+}
+
+// Argument 0: the star field; otherwise the kind, with random samples.
+TBench& Bench(int which) {
     static auto grey = MakeBench(TImageKind::Grey16);
     static auto colour = MakeBench(TImageKind::RGB48);
-    return kind == TImageKind::Grey16 ? *grey : *colour;
+    static auto stars = MakeStarBench();
+    if (which == 0) return *stars;
+    return which == static_cast<int>(TImageKind::Grey16) ? *grey : *colour;
 }
 
 std::size_t PlaneBytes(const TImageFacts& f) {
@@ -53,7 +73,7 @@ float* PlaneData(const TAdjustThreadBase& t) {
 }
 
 void BM_PlaneCopy(benchmark::State& state) {
-    TBench& b = Bench(static_cast<TImageKind>(state.range(0)));
+    TBench& b = Bench(static_cast<int>(state.range(0)));
     const TImageFacts facts = FactsOf(b.Image);
     TGammaThread source(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone, 2);
     TGammaThread target(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone, 2);
@@ -67,7 +87,7 @@ void BM_PlaneCopy(benchmark::State& state) {
 }
 
 void BM_GammaWorker(benchmark::State& state) {
-    TBench& b = Bench(static_cast<TImageKind>(state.range(0)));
+    TBench& b = Bench(static_cast<int>(state.range(0)));
     const TImageFacts facts = FactsOf(b.Image);
     for (auto _ : state) {
         state.PauseTiming();
@@ -89,7 +109,7 @@ void BM_GammaWorker(benchmark::State& state) {
 }
 
 void BM_GammaPreviewPass(benchmark::State& state) {
-    TBench& b = Bench(static_cast<TImageKind>(state.range(0)));
+    TBench& b = Bench(static_cast<int>(state.range(0)));
     const TImageFacts facts = FactsOf(b.Image);
     b.Event.Reset();
     TGammaPreviewThread preview(facts, b.Dispatcher, 0, b.Event, b.Image.ScreenBitmap);
@@ -115,7 +135,7 @@ void BM_GammaPreviewPass(benchmark::State& state) {
 
 // What each pass costs before its first row: the process and the tabulated levels.
 void BM_GammaPassTables(benchmark::State& state) {
-    const TImageFacts facts = FactsOf(Bench(static_cast<TImageKind>(state.range(0))).Image);
+    const TImageFacts facts = FactsOf(Bench(static_cast<int>(state.range(0))).Image);
     float gamma = 0.5f;
     for (auto _ : state) {
         gamma += 0.1f;
@@ -127,10 +147,25 @@ void BM_GammaPassTables(benchmark::State& state) {
 constexpr int Grey16 = static_cast<int>(TImageKind::Grey16);
 constexpr int RGB48 = static_cast<int>(TImageKind::RGB48);
 
-BENCHMARK(BM_PlaneCopy)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GammaWorker)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GammaPassTables)->Arg(Grey16)->Arg(RGB48)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneCopy)
+    ->Arg(0)
+    ->Arg(Grey16)
+    ->Arg(RGB48)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GammaWorker)
+    ->Arg(0)
+    ->Arg(Grey16)
+    ->Arg(RGB48)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GammaPassTables)
+    ->Arg(Grey16)
+    ->Arg(RGB48)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_GammaPreviewPass)
+    ->Arg(0)
     ->Arg(Grey16)
     ->Arg(RGB48)
     ->Unit(benchmark::kMillisecond)
