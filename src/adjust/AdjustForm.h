@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QGroupBox;
-class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
