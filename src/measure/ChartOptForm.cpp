@@ -1,0 +1,150 @@
+#include "ChartOptForm.h"
+
+#include "view/DialogButtons.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qv {
+namespace {
+
+const char* const HiddenGradient = "qvHiddenGradient";
+
+QAbstractAxis* AxisOf(const QChart& chart, Qt::Orientation orientation) {
+    const QList<QAbstractAxis*> axes = chart.axes(orientation);
+    return axes.isEmpty() ? nullptr : axes.first();
+}
+
+QCheckBox* CreateCheck(QWidget* parent, const char* name, const QString& caption) {
+    auto* check = new QCheckBox(caption, parent);
+    check->setObjectName(QString::fromLatin1(name));
+    return check;
+}
+
+struct TAxisControls {
+    QGroupBox* Group;
+    QLineEdit* Title;
+    QCheckBox* Grid;
+    QCheckBox* Invert;
+};
+
+TAxisControls CreateAxisGroup(QWidget* parent, const char* group, const char* caption,
+                              const char* prefix) {
+    const QString p = QString::fromLatin1(prefix);
+    TAxisControls c;
+    c.Group = new QGroupBox(QString::fromLatin1(caption), parent);
+    c.Group->setObjectName(QString::fromLatin1(group));
+    c.Title = new QLineEdit(c.Group);
+    c.Title->setObjectName(QStringLiteral("edt%1Title").arg(p));
+    c.Grid = CreateCheck(c.Group, qPrintable(QStringLiteral("chk%1Grid").arg(p)),
+                         QStringLiteral("Show grid lines"));
+    c.Invert = CreateCheck(c.Group, qPrintable(QStringLiteral("chk%1Invert").arg(p)),
+                           QStringLiteral("Invert"));
+    auto* layout = new QFormLayout(c.Group);
+    layout->addRow(QStringLiteral("Title"), c.Title);
+    layout->addRow(c.Grid);
+    layout->addRow(c.Invert);
+    return c;
+}
+
+void LoadAxis(const QAbstractAxis* axis, QLineEdit* title, QCheckBox* grid, QCheckBox* invert) {
+    if (!axis) return;
+    title->setText(axis->titleText());
+    grid->setChecked(axis->isGridLineVisible());
+    invert->setChecked(axis->isReverse());
+}
+
+void SaveAxis(QAbstractAxis* axis, const QLineEdit* title, const QCheckBox* grid,
+              const QCheckBox* invert) {
+    if (!axis) return;
+    axis->setTitleText(title->text());
+    axis->setGridLineVisible(grid->isChecked());
+    axis->setReverse(invert->isChecked());
+}
+
+} // namespace
+
+TfrmChartOpt::TfrmChartOpt(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmChartOpt"));
+    setWindowTitle(QStringLiteral("Chart Options"));
+
+    grpGeneral = new QGroupBox(QStringLiteral("General"), this);
+    grpGeneral->setObjectName(QStringLiteral("grpGeneral"));
+    edtChartTitle = new QPlainTextEdit(grpGeneral);
+    edtChartTitle->setObjectName(QStringLiteral("edtChartTitle"));
+    edtChartTitle->setMaximumHeight(60);
+    chkGradient = CreateCheck(grpGeneral, "chkGradient", QStringLiteral("Background gradient"));
+    auto* general = new QFormLayout(grpGeneral);
+    general->addRow(QStringLiteral("Chart title"), edtChartTitle);
+    general->addRow(chkGradient);
+
+    const TAxisControls x = CreateAxisGroup(this, "grpXAxis", "X-Axis", "X");
+    grpXAxis = x.Group;
+    edtXTitle = x.Title;
+    chkXGrid = x.Grid;
+    chkXInvert = x.Invert;
+    const TAxisControls y = CreateAxisGroup(this, "grpYAxis", "Y-Axis", "Y");
+    grpYAxis = y.Group;
+    edtYTitle = y.Title;
+    chkYGrid = y.Grid;
+    chkYInvert = y.Invert;
+
+    const TDialogButtons buttons = MakeDialogButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* group : {static_cast<QWidget*>(grpGeneral), static_cast<QWidget*>(grpXAxis),
+                           static_cast<QWidget*>(grpYAxis)})
+        layout->addWidget(group);
+    layout->addWidget(buttons.Box);
+}
+
+void TfrmChartOpt::LoadFromChart(const QChart& chart) {
+    edtChartTitle->setPlainText(chart.title());
+    chkGradient->setChecked(HasChartGradient(chart));
+    LoadAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
+    LoadAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);
+}
+
+void TfrmChartOpt::SaveToChart(QChart& chart) const {
+    chart.setTitle(edtChartTitle->toPlainText());
+    SetChartGradient(chart, chkGradient->isChecked());
+    SaveAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
+    SaveAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);
+}
+
+bool TfrmChartOpt::Edit(QChart& chart) {
+    LoadFromChart(chart);
+    if (exec() != QDialog::Accepted) return false;
+    SaveToChart(chart);
+    return true;
+}
+
+bool HasChartGradient(const QChart& chart) {
+    return chart.backgroundBrush().gradient() != nullptr;
+}
+
+void SetChartGradient(QChart& chart, bool shown) {
+    if (shown == HasChartGradient(chart)) return;
+    if (shown) {
+        const QVariant kept = chart.property(HiddenGradient);
+        if (kept.canConvert<QBrush>()) chart.setBackgroundBrush(kept.value<QBrush>());
+        return;
+    }
+    chart.setProperty(HiddenGradient, QVariant::fromValue(chart.backgroundBrush()));
+    chart.setBackgroundBrush(Qt::white);
+}
+
+} // namespace qv

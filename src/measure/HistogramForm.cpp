@@ -1,0 +1,350 @@
+#include "HistogramForm.h"
+
+#include "ChartOptForm.h"
+#include "Statistics.h"
+#include "core/fimage.h"
+#include "view/ChartSteps.h"
+#include "view/HelpViewer.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineSeries>
+#include <QLogValueAxis>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+namespace qv {
+namespace {
+
+const QColor Silver(0xC0, 0xC0, 0xC0);
+
+QAreaSeries* CreateArea(const char* name) {
+    auto* series = new QAreaSeries;
+    series->setObjectName(QString::fromLatin1(name));
+    series->setUpperSeries(new QLineSeries(series));
+    series->setLowerSeries(new QLineSeries(series));
+    series->setBrush(Qt::black);
+    series->setPen(QPen(Qt::black, 1));
+    return series;
+}
+
+QLineSeries* CreateLine(const char* name, const QColor& colour) {
+    auto* series = new QLineSeries;
+    series->setObjectName(QString::fromLatin1(name));
+    series->setPen(QPen(colour, 1));
+    return series;
+}
+
+void SetAxisLook(QAbstractAxis* axis, const QString& title) {
+    axis->setTitleText(title);
+    axis->setGridLineVisible(false);
+    axis->setMinorGridLineVisible(false);
+}
+
+// White at the bottom, rising to silver at the top, whatever the chart's size.
+QBrush BackgroundGradient() {
+    QLinearGradient gradient(0, 1, 0, 0);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, Silver);
+    return gradient;
+}
+
+double HighestCount(const QList<QPointF>& bins) {
+    double highest = 0;
+    for (const QPointF& bin : bins)
+        highest = std::max(highest, bin.y());
+    return highest;
+}
+
+} // namespace
+
+TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
+    : QDialog(parent), FMessages(messages) {
+    setObjectName(QStringLiteral("frmHistogram"));
+    setWindowTitle(QStringLiteral("Histogram"));
+    InstallHelpContext(this, HistogramHelpContext);
+    resize(640, 480);
+    CreateToolBar();
+    CreateChart();
+    frmChartOpt = new TfrmChartOpt(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Chart1, 1);
+
+    ChooseSaveName = [this] {
+        QFileDialog dialog(this, QStringLiteral("Save"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        dialog.setNameFilters(
+            {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*)")});
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        return dialog.selectedFiles().first();
+    };
+    AskPrinter = [this](QPrinter& printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    connect(btnSave, &QToolButton::clicked, this, [this] { SaveChart({}); });
+    connect(btnCopy, &QToolButton::clicked, this, &TfrmHistogram::CopyChart);
+    connect(btnPrint, &QToolButton::clicked, this, &TfrmHistogram::btnPrintClick);
+    connect(btnLog, &QToolButton::clicked, this, &TfrmHistogram::btnLogClick);
+    connect(ToolButton3, &QToolButton::clicked, this, [this] { frmChartOpt->Edit(*Chart()); });
+    connect(cmbHistogramType, &QComboBox::currentIndexChanged, this,
+            &TfrmHistogram::cmbHistogramTypeChange);
+}
+
+// Out of line: the header only declares QPrinter.
+TfrmHistogram::~TfrmHistogram() = default;
+
+QToolButton* TfrmHistogram::AddButton(const QString& name, const QString& text,
+                                      const QString& hint) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TfrmHistogram::CreateToolBar() {
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("Save"));
+    btnCopy = AddButton(QStringLiteral("btnCopy"), QStringLiteral("Copy"), QStringLiteral("Copy"));
+    btnPrint =
+        AddButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("Print"));
+    ToolBar1->addSeparator();
+    cmbHistogramType = new QComboBox(ToolBar1);
+    cmbHistogramType->setObjectName(QStringLiteral("cmbHistogramType"));
+    cmbHistogramType->addItems({QStringLiteral("RGB"), QStringLiteral("Red"),
+                                QStringLiteral("Green"), QStringLiteral("Blue"),
+                                QStringLiteral("Intensity")});
+    ToolBar1->addWidget(cmbHistogramType);
+    btnLog = AddButton(QStringLiteral("btnLog"), QStringLiteral("Log"), QStringLiteral("Log Scale"));
+    btnLog->setCheckable(true);
+    btnLog->setChecked(FLogScale);
+    ToolButton3 = AddButton(QStringLiteral("ToolButton3"), QStringLiteral("Options"),
+                            QStringLiteral("Chart Options"));
+}
+
+void TfrmHistogram::CreateChart() {
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Histogram"));
+    chart->setTitleFont(QFont(QStringLiteral("Arial"), 16));
+    chart->setTitleBrush(Qt::black);
+    chart->setBackgroundBrush(BackgroundGradient());
+    chart->setBackgroundRoundness(0);
+    chart->legend()->hide();
+
+    Series1 = CreateArea("Series1");
+    Series2 = CreateLine("Series2", Qt::red);
+    Series3 = CreateLine("Series3", Qt::green);
+    Series4 = CreateLine("Series4", Qt::blue);
+    Series5 = CreateArea("Series5");
+    Series5->setName(QStringLiteral("Intensity"));
+
+    FAxisX = new QValueAxis(this);
+    SetAxisLook(FAxisX, QStringLiteral("Pixel Value"));
+    FAxisX->setLabelFormat(QStringLiteral("%g"));
+    FLinearY = new QValueAxis(this);
+    SetAxisLook(FLinearY, QStringLiteral("Frequency"));
+    FLinearY->setLabelFormat(QStringLiteral("%g"));
+    FLogY = new QLogValueAxis(this);
+    SetAxisLook(FLogY, QStringLiteral("Frequency"));
+    FLogY->setBase(10);
+    FLogY->setLabelFormat(QStringLiteral("%g"));
+    chart->addAxis(FAxisX, Qt::AlignBottom);
+    chart->addAxis(FLogY, Qt::AlignLeft);
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             Series1, Series2, Series3, Series4, Series5}) {
+        chart->addSeries(series);
+        series->attachAxis(FAxisX);
+        series->attachAxis(FLogY);
+        series->setVisible(false);
+    }
+    Series1->setVisible(true);
+
+    Chart1 = new QChartView(chart, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setRenderHint(QPainter::Antialiasing, false);
+    DrawBins();
+}
+
+QChart* TfrmHistogram::Chart() const {
+    return Chart1->chart();
+}
+
+void TfrmHistogram::FillFromImage(const TFImage& image) {
+    FFileName = std::filesystem::path(image.FileName).filename().string();
+    for (QList<QPointF>& bins : FBins)
+        bins.clear();
+    const TImageKind kind = image.Kind();
+    if (kind == TImageKind::RGB24 || kind == TImageKind::RGB48)
+        FillColour(image);
+    else
+        FillGrey(image);
+    Chart()->setTitle(QStringLiteral("Histogram - ") + QString::fromStdString(FFileName));
+    DrawBins();
+}
+
+void TfrmHistogram::FillGrey(const TFImage& image) {
+    cmbHistogramType->setEnabled(false);
+    Series1->setVisible(true);
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{Series2, Series3, Series4, Series5})
+        series->setVisible(false);
+    const TAreaGreyHistogram histogram = AreaHistogram(WholeImage(image), image, FMessages);
+    for (int i = 0; i < 256; ++i)
+        FBins[0] << QPointF(i / histogram.Scale, histogram.Counts[i]);
+}
+
+void TfrmHistogram::FillColour(const TFImage& image) {
+    cmbHistogramType->setEnabled(true);
+    const QSignalBlocker quiet(cmbHistogramType);
+    cmbHistogramType->setCurrentIndex(htRGB);
+    cmbHistogramTypeChange();
+    const TAreaColourHistogram histogram =
+        AreaColourHistogram(WholeImage(image), image, FMessages);
+    for (int i = 0; i < 256; ++i) {
+        const double x = i / histogram.Scale;
+        const auto& counts = histogram.Counts[i];
+        for (int c = 0; c < 3; ++c)
+            FBins[1 + c] << QPointF(x, counts[c]);
+        FBins[4] << QPointF(x, (double(counts[0]) + counts[1] + counts[2]) / 3);
+    }
+}
+
+void TfrmHistogram::DrawBins() {
+    const double floor = FLogScale ? LogChartFloor : 0;
+    Series1->upperSeries()->replace(StairLine(FBins[0], floor));
+    Series1->lowerSeries()->replace(BaseLine(FBins[0], floor));
+    Series2->replace(StairLine(FBins[1], floor));
+    Series3->replace(StairLine(FBins[2], floor));
+    Series4->replace(StairLine(FBins[3], floor));
+    Series5->upperSeries()->replace(StairLine(FBins[4], floor));
+    Series5->lowerSeries()->replace(BaseLine(FBins[4], floor));
+
+    double highest = 0, right = 0;
+    for (const QList<QPointF>& bins : FBins) {
+        highest = std::max(highest, HighestCount(bins));
+        if (!bins.isEmpty()) right = std::max(right, bins.last().x());
+    }
+    FAxisX->setRange(0, right > 0 ? right : 255);
+    FLinearY->setRange(0, std::max(1.0, highest * 1.05));
+    FLogY->setRange(LogChartFloor, std::max(10.0, highest * 2));
+}
+
+void TfrmHistogram::cmbHistogramTypeChange() {
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
+             Series1, Series2, Series3, Series4, Series5})
+        series->setVisible(false);
+    switch (cmbHistogramType->currentIndex()) {
+    case htRGB:
+        Series2->setVisible(true);
+        Series3->setVisible(true);
+        Series4->setVisible(true);
+        break;
+    case htRed: Series2->setVisible(true); break;
+    case htGreen: Series3->setVisible(true); break;
+    case htBlue: Series4->setVisible(true); break;
+    case htIntensity: Series5->setVisible(true); break;
+    }
+}
+
+void TfrmHistogram::btnLogClick() {
+    FLogScale = !FLogScale;
+    btnLog->setChecked(FLogScale);
+    SetVerticalAxis(FLogScale ? static_cast<QAbstractAxis*>(FLogY) : FLinearY);
+    DrawBins();
+}
+
+// The left axis is swapped whole, keeping the title, grid and direction the user gave it.
+void TfrmHistogram::SetVerticalAxis(QAbstractAxis* axis) {
+    QChart* chart = Chart();
+    const QList<QAbstractAxis*> current = chart->axes(Qt::Vertical);
+    if (current.contains(axis)) return;
+    for (QAbstractAxis* old : current) {
+        axis->setTitleText(old->titleText());
+        axis->setGridLineVisible(old->isGridLineVisible());
+        axis->setReverse(old->isReverse());
+        chart->removeAxis(old);
+        old->setParent(this);
+    }
+    chart->addAxis(axis, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series())
+        series->attachAxis(axis);
+}
+
+void TfrmHistogram::showEvent(QShowEvent* event) {
+    ShowFileName();
+    QDialog::showEvent(event);
+}
+
+void TfrmHistogram::ShowFileName() {
+    setWindowTitle(QStringLiteral("Histogram - ") + QString::fromStdString(FFileName));
+}
+
+QImage TfrmHistogram::RenderChart() const {
+    QImage picture(Chart1->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    Chart1->render(&painter);
+    return picture;
+}
+
+void TfrmHistogram::SaveChart(const QString& fileName) {
+    const QString name = fileName.isEmpty() ? ChooseSaveName() : fileName;
+    if (name.isEmpty()) return;
+    RenderChart().save(name, "BMP");
+}
+
+void TfrmHistogram::CopyChart() {
+    QGuiApplication::clipboard()->setImage(RenderChart());
+}
+
+QPrinter& TfrmHistogram::Printer() {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
+}
+
+void TfrmHistogram::btnPrintClick() {
+    QPrinter& printer = Printer();
+    if (!AskPrinter(printer)) return;
+    // The copies are pages of their own, so the print system must not repeat them.
+    const int copies = printer.copyCount();
+    printer.setCopyCount(1);
+    PrintChart(printer, copies);
+}
+
+void TfrmHistogram::PrintChart(QPrinter& printer, int copies) {
+    const QPageLayout::Orientation previous = printer.pageLayout().orientation();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (painter.begin(&printer)) {
+        const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+        for (int copy = 0; copy < copies; ++copy) {
+            if (copy > 0 && !printer.newPage()) break;
+            Chart1->render(&painter, page);
+        }
+        painter.end();
+    }
+    printer.setPageOrientation(previous);
+}
+
+} // namespace qv

@@ -1,0 +1,101 @@
+#include "StatisticsReport.h"
+
+#include "Statistics.h"
+#include "core/fimage.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace qv {
+namespace {
+
+std::string FileNameOnly(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+// The four cells every line of the image shares.
+TReportLine LineHead(const TFImage& image, const char* channel) {
+    TReportLine line;
+    line[0] = FileNameOnly(image.FileName);
+    line[1] = channel;
+    line[2] = std::to_string(image.Width) + " x " + std::to_string(image.Height);
+    line[3] = std::to_string(image.BPP);
+    return line;
+}
+
+// Builds one line; a fault marks it instead of losing the report.
+template <class Fill> TReportLine BuildLine(const TFImage& image, const char* channel, Fill fill) {
+    TReportLine line;
+    try {
+        line = LineHead(image, channel);
+        fill(line);
+    } catch (...) {
+        line[0] = ReportErrorCell;
+    }
+    return line;
+}
+
+bool IsColour(const TFImage& image) {
+    const TImageKind kind = image.Kind();
+    return kind == TImageKind::RGB24 || kind == TImageKind::RGB48;
+}
+
+} // namespace
+
+std::string FormatReportNumber(double value, const std::string& decimalSeparator) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    std::string text = buffer;
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, decimalSeparator);
+    return text;
+}
+
+TReport ImageReportLines(const TFImage& image, const std::string& decimalSeparator,
+                         IMessageSink& sink) {
+    const auto number = [&](double value) { return FormatReportNumber(value, decimalSeparator); };
+    const TArea area = WholeImage(image);
+    TReport report;
+    if (!IsColour(image)) {
+        report.push_back(BuildLine(image, "*", [&](TReportLine& line) {
+            const TGreyStatistics s = AreaStatistics(area, image, sink);
+            line[4] = number(s.Minimum);
+            line[5] = number(s.Maximum);
+            line[6] = number(s.Mean);
+            line[7] = number(s.StdDev);
+        }));
+        return report;
+    }
+    const TColourStatistics s = AreaColourStatistics(area, image, sink);
+    const char* channels[] = {"R", "G", "B"};
+    for (int c = 0; c < 3; ++c)
+        report.push_back(BuildLine(image, channels[c], [&](TReportLine& line) {
+            line[4] = number(s.Minimum[c]);
+            line[5] = number(s.Maximum[c]);
+            line[6] = number(s.Mean[c]);
+            line[7] = number(s.StdDev[c]);
+        }));
+    return report;
+}
+
+std::string ReportCSV(const TReport& report) {
+    std::string text;
+    for (const TReportLine& line : report) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (i > 0) text += ',';
+            text += line[i];
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
+bool SaveReportCSV(const TReport& report, const std::string& fileName) {
+    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+    file << ReportCSV(report);
+    file.close();
+    return !file.fail();
+}
+
+} // namespace qv
