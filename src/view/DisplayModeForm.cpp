@@ -1,5 +1,6 @@
 #include "DisplayModeForm.h"
 
+#include "ChartSteps.h"
 #include "GreyStats.h"
 #include "KivSpin.h"
 #include "KivTrackBar.h"
@@ -29,10 +30,10 @@ void HideDecorations(QAbstractAxis* axis) {
     axis->setMinorGridLineVisible(false);
 }
 
-// The histogram as an area under a step line: on a logarithmic axis a bar series would have to
+// The histogram is an area under a step line: on a logarithmic axis a bar series would have to
 // start at the undefined logarithm of 0, so every bin is a flat step, and empty bins lie on the
 // axis floor.
-constexpr double ChartFloor = 0.5;
+constexpr double ChartFloor = LogChartFloor;
 
 QChartView* CreateChart(QWidget* parent, QAreaSeries* series) {
     auto* chart = new QChart;
@@ -150,24 +151,22 @@ bool TfrmDisplayMode::IsGreyImage() const {
 }
 
 void TfrmDisplayMode::FillChart(const TGreyHistogram* histogram) {
-    QList<QPointF> steps;
-    QList<QPointF> floor;
+    QList<QPointF> bars;
     double highest = 1;
     if (histogram) {
-        // Bar i stands at i x scale, one scale wide.
+        // Bar i stands at i x scale, one scale wide; the last point closes the last bar.
         const double width = histogram->Scale;
         for (int i = 0; i < 256; ++i) {
             const double samples = static_cast<double>(histogram->Counts[i] / 10000);
-            const double height = samples > 0 ? samples : ChartFloor;
-            steps << QPointF((i - 0.5) * width, height) << QPointF((i + 0.5) * width, height);
+            bars << QPointF((i - 0.5) * width, samples);
             highest = std::max(highest, samples);
         }
-        floor << QPointF(-0.5 * width, ChartFloor) << QPointF(255.5 * width, ChartFloor);
+        bars << QPointF(255.5 * width, bars.last().y());
         AxisOf(Qt::Horizontal)->setRange(-0.5 * width, 255.5 * width);
     }
     AxisOf(Qt::Vertical)->setRange(ChartFloor, highest * 2);
-    Series1->upperSeries()->replace(steps);
-    Series1->lowerSeries()->replace(floor);
+    Series1->upperSeries()->replace(StairLine(bars, ChartFloor));
+    Series1->lowerSeries()->replace(BaseLine(bars, ChartFloor));
 }
 
 QAbstractAxis* TfrmDisplayMode::AxisOf(Qt::Orientation orientation) const {

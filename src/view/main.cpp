@@ -81,6 +81,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
             &TfrmMain::UpdatePasteAction);
     ConnectCommands();
     CreateProcessCommands();
+    CreateMeasureCommands();
     InitMain();
 }
 

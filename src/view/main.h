@@ -166,6 +166,7 @@ private:
 
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
+    void CreateMeasureCommands();
     void acnEditUndoExecute();
     void ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&));
     void FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&));
