@@ -169,8 +169,10 @@ void TPreviewThread::RunPass() {
             r = 0;
             repaint = true;
             process = BuildProcess();
-            table = TabulatePoint(*process, f);
             FRestarts.fetch_add(1);
+            // Parameters that change nothing draw nothing: the pass ends here.
+            if (!process) return;
+            table = TabulatePoint(*process, f);
         }
         if (repaint && OnRepaint) Dispatcher().Call(OnRepaint);
         if (Terminated()) return;

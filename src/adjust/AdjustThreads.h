@@ -120,6 +120,8 @@ private:
 };
 
 // The threads of one command: its parameter record P and the routine that builds its process.
+// A null process means the parameters change nothing: the worker leaves its planes as they are
+// and a preview pass draws nothing.
 template <class P>
 using TMakeProcess = std::unique_ptr<TPlaneProcess> (*)(const P&, const TImageFacts&);
 
