@@ -9,6 +9,8 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {MainHelpContext, "main-window.html"},
         {171, "gamma.html"},
         {440, "zoom.html"},
+        {530, "statistics.html"},
+        {540, "histogram.html"},
         {571, "magnifying-glass.html"},
         {660, "about.html"},
     };
