@@ -1,0 +1,165 @@
+#include "BriConThreads.h"
+
+#include "core/ParallelRows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+TPixelRows PixelRowsOf(const TFImage& image) {
+    TPixelRows p;
+    p.Facts = FactsOf(image);
+    p.Rows.reserve(static_cast<std::size_t>(std::max(0, image.Height)));
+    for (int y = 0; y < image.Height; ++y) p.Rows.push_back(image.Row(y));
+    return p;
+}
+
+TBriConThreadBase::~TBriConThreadBase() { Join(); }
+
+void TBriConThreadBase::Resume() {
+    FThread = std::thread([this] {
+        Execute();
+        FFinished.store(true);
+        FDispatcher.Wake();
+    });
+}
+
+void TBriConThreadBase::Join() {
+    if (FThread.joinable()) FThread.join();
+}
+
+// ---- render thread ----
+
+TUpdateThread::TUpdateThread(TPixelRows pixels, TScreenBitmap& screen, TDispatcher& dispatcher)
+    : TBriConThreadBase(dispatcher), FPixels(std::move(pixels)), FScreen(screen) {}
+
+TUpdateThread::~TUpdateThread() {
+    Terminate();
+    Join();
+}
+
+void TUpdateThread::Request(std::shared_ptr<const TBriConSetup> setup, int first, int last) {
+    {
+        std::lock_guard lock(FMutex);
+        FSetup.store(std::move(setup));
+        FFirst.store(first);
+        FLast.store(last);
+        FRestart.store(true);
+        FPending = true;
+        FIdle.store(false);
+        FRowsDrawn.store(0, std::memory_order_relaxed);
+    }
+    FWake.notify_all();
+}
+
+void TUpdateThread::Terminate() {
+    {
+        std::lock_guard lock(FMutex);
+        FTerminated.store(true);
+    }
+    FWake.notify_all();
+}
+
+void TUpdateThread::Execute() {
+    for (;;) {
+        {
+            std::unique_lock lock(FMutex);
+            if (!FPending) {
+                FIdle.store(true);
+                lock.unlock();
+                Dispatcher().Wake(); // a main thread may wait for this
+                lock.lock();
+            }
+            FWake.wait(lock, [this] { return FPending || FTerminated.load(); });
+            if (FTerminated.load()) return;
+            FPending = false;
+            FRestart.store(false);
+        }
+        if (!Render()) return;
+        FCompleted.fetch_add(1);
+        Dispatcher().Call([this] {
+            for (const auto& fn : AfterRender) fn();
+        });
+    }
+}
+
+// A raised restart flag also takes up the request that raised it, so it is not drawn twice.
+bool TUpdateThread::TakeRestart() {
+    if (!FRestart.load()) return false;
+    std::lock_guard lock(FMutex);
+    FRestart.store(false);
+    FPending = false;
+    return true;
+}
+
+// Draws the requested rows; false when told to end first.
+bool TUpdateThread::Render() {
+    std::shared_ptr<const TBriConSetup> setup = FSetup.load();
+    int first = FFirst.load(), last = FLast.load();
+    FRowsDrawn.store(0, std::memory_order_relaxed);
+    const int h = std::min(FScreen.Height(), static_cast<int>(FPixels.Rows.size()));
+    const bool fits = FScreen.Width() == FPixels.Facts.Width;
+    int r = first;
+    while (r <= last) {
+        if (setup && fits && r >= 0 && r < h)
+            BriConRenderRow(*setup, FPixels.Rows[r], FScreen.Row(r));
+        ++r;
+        FRowsDrawn.fetch_add(1, std::memory_order_relaxed);
+        if (TakeRestart()) {
+            FRowsDrawn.store(0, std::memory_order_relaxed);
+            setup = FSetup.load();
+            first = FFirst.load();
+            last = FLast.load();
+            r = first;
+            FRestarts.fetch_add(1);
+        }
+        if (Terminated()) return false;
+    }
+    return true;
+}
+
+// ---- apply thread ----
+
+TBriConThread::TBriConThread(TPixelRows pixels, std::shared_ptr<const TBriConSetup> setup,
+                             TDispatcher& dispatcher, int messageBase, int threads)
+    : TBriConThreadBase(dispatcher), FPixels(std::move(pixels)), FSetup(std::move(setup)),
+      FMessageBase(messageBase), FThreads(std::max(1, threads)) {}
+
+TBriConThread::~TBriConThread() { Join(); }
+
+void TBriConThread::Show(const std::string& text) {
+    if (OnProgress) Dispatcher().Call([this, text] { OnProgress(text); });
+}
+
+// The percentage after row r is round(r / height x 100); shown when a multiple of 10 (a text
+// equal to the one on screen is not sent again).
+void TBriConThread::RowsDone(int first, int last) {
+    const int h = static_cast<int>(FPixels.Rows.size());
+    for (int r = first; r <= last; ++r) {
+        const int percent = static_cast<int>(std::nearbyint(static_cast<double>(r) / h * 100));
+        Progress.store(percent);
+        if (percent % 10 != 0 || percent == FLastShown) continue;
+        FLastShown = percent;
+        Show(std::to_string(percent) + "%");
+    }
+}
+
+void TBriConThread::Execute() {
+    const int h = static_cast<int>(FPixels.Rows.size());
+    const int w = FPixels.Facts.Width;
+    // Rows are independent: chunks of rows run on every thread with identical results, and the
+    // percentages of a chunk's rows are shown in order once it is done.
+    const int chunk = std::max(1, std::min(h, std::max(64, h / 16)));
+    for (int first = 0; first < h; first += chunk) {
+        const int last = std::min(h, first + chunk);
+        ParallelRows(last - first, w, FThreads, [&](int a, int b) {
+            for (int y = first + a; y < first + b; ++y) BriConApplyRow(*FSetup, FPixels.Rows[y]);
+        });
+        RowsDone(first, last - 1);
+    }
+    Show("");
+    Dispatcher().Post(FMessageBase + BriConApplyEnded, reinterpret_cast<std::uintptr_t>(this));
+}
+
+} // namespace qv
