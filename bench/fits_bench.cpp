@@ -2,6 +2,7 @@
 // camera frame (BZERO 32768) and a float frame. Every read goes into a freshly allocated buffer on
 // both sides, every write produces a complete file from samples already in memory.
 #include "core/FITS.h"
+#include "core/PageBuffer.h"
 #include "core/fimage.h"
 
 #include <FreeImage.h>
@@ -204,6 +205,7 @@ QV_FITS_BENCH(BM_OpenFloat_TFImage, 4);
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::KeepFreedMemory();
     benchmark::Initialize(&argc, argv);
     FreeImage_Initialise();
     char pattern[] = "/tmp/qv-fits-bench-XXXXXX";

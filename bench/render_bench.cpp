@@ -119,6 +119,7 @@ BENCHMARK(BM_UpdateBitmapRGB48_6000x4000)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 int main(int argc, char** argv) {
+    qv::KeepFreedMemory();
     FreeImage_Initialise();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,6 @@
 // The program: sets up the application, shows the main window and opens the file named on the
 // command line.
+#include "core/PageBuffer.h"
 #include "view/main.h"
 
 #include <FreeImage.h>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel Image 3.0 Pro"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     FreeImage_Initialise();
+    qv::KeepFreedMemory();
     int result = 0;
     {
         qv::TfrmMain frmMain;

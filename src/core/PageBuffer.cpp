@@ -1,5 +1,8 @@
 #include "PageBuffer.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
@@ -18,9 +21,22 @@ TPageBuffer& TPageBuffer::operator=(TPageBuffer&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Blocks below this come from the heap: the tables and ramps made for every preview pass would
+// otherwise be mapped, faulted in and unmapped again each time.
+constexpr std::size_t SmallBlock = std::size_t{4} << 20;
+
+} // namespace
+
 bool TPageBuffer::Allocate(std::size_t bytes) {
     Release();
     if (bytes == 0) return true;
+    if (bytes < SmallBlock) {
+        FData = std::calloc(bytes, 1);
+        FSize = FData ? bytes : 0;
+        return FData != nullptr;
+    }
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) return false;
     madvise(p, bytes, MADV_HUGEPAGE);
@@ -30,9 +46,18 @@ bool TPageBuffer::Allocate(std::size_t bytes) {
 }
 
 void TPageBuffer::Release() {
-    if (FData) munmap(FData, FSize);
+    if (FData && FSize < SmallBlock)
+        std::free(FData);
+    else if (FData)
+        munmap(FData, FSize);
     FData = nullptr;
     FSize = 0;
+}
+
+void KeepFreedMemory() {
+    // Blocks up to 32 MiB stay in the heap, and freed heap memory is not handed back.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
 }
 
 void AdviseHugePages(void* data, std::size_t bytes) {

@@ -1,5 +1,6 @@
 #pragma once
-// Big zero-filled blocks straight from the system's page allocator. First writes to fresh 4 KiB
+// Zero-filled blocks: big ones straight from the system's page allocator, small ones (under
+// 4 MiB) from the heap. First writes to fresh 4 KiB
 // pages are slow here, so every block asks for transparent huge pages. A failed allocation leaves
 // the buffer empty instead of throwing: the command reports "not enough memory" and changes nothing.
 #include <cstddef>
@@ -30,6 +31,10 @@ private:
     void* FData = nullptr;
     std::size_t FSize = 0;
 };
+
+// Keeps freed heap memory in the process for reuse: every fresh page costs a fault here, and each
+// preview pass builds tables of a few hundred KiB. Called once at start by the program.
+void KeepFreedMemory();
 
 // Asks for huge pages on the whole pages inside [data, data + bytes) of memory we did not map
 // ourselves (FreeImage's pixel blocks). Harmless when the kernel declines.
