@@ -16,8 +16,7 @@
 
 namespace qv {
 
-TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent,
-                       std::function<void()> applyDisplayMode)
+TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()> applyDisplayMode)
     : QDialog(parent), FHost(host), FApplyDisplayMode(std::move(applyDisplayMode)) {
     setObjectName(QStringLiteral("frmBriCon"));
     setWindowTitle(QStringLiteral("Brightness and Contrast"));
@@ -97,7 +96,9 @@ TKivSpin* TfrmBriCon::MakeSpin(const char* name) {
     return edt;
 }
 
-TBriConParams TfrmBriCon::Params() const { return {trkBri->value(), trkCon->value()}; }
+TBriConParams TfrmBriCon::Params() const {
+    return {trkBri->value(), trkCon->value()};
+}
 
 void TfrmBriCon::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -130,7 +131,9 @@ void TfrmBriCon::edtBriChange() {
     trkBri->setValue(static_cast<int>(std::nearbyint(edtBri->Value())));
 }
 
-void TfrmBriCon::trkConChange(int position) { edtCon->SetValue(position); }
+void TfrmBriCon::trkConChange(int position) {
+    edtCon->SetValue(position);
+}
 
 void TfrmBriCon::edtConChange() {
     trkCon->setValue(static_cast<int>(std::nearbyint(edtCon->Value())));

@@ -69,8 +69,11 @@ std::shared_ptr<const TBriConTables> BuildBriConTables(const TBriConParams& para
     case TImageKind::RGB48:
         FillColour(tables->Red, 65536, 65535, 655.35L * params.Brightness, mu, g);
         break;
-    case TImageKind::Grey16: FillGrey16(tables->Red, facts, params.Brightness, mu, g); break;
-    default: return nullptr;
+    case TImageKind::Grey16:
+        FillGrey16(tables->Red, facts, params.Brightness, mu, g);
+        break;
+    default:
+        return nullptr;
     }
     tables->Green = tables->Red;
     tables->Blue = tables->Red;
@@ -134,10 +137,12 @@ void BriConRenderRow(const TBriConSetup& setup, const std::uint8_t* pixels, std:
     }
     case TImageKind::Grey32: {
         const auto* p = reinterpret_cast<const float*>(pixels);
-        for (int x = 0; x < w; ++x, bgr += 3) std::memset(bgr, setup.Float.Display(p[x]), 3);
+        for (int x = 0; x < w; ++x, bgr += 3)
+            std::memset(bgr, setup.Float.Display(p[x]), 3);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -163,15 +168,18 @@ void BriConApplyRow(const TBriConSetup& setup, std::uint8_t* pixels) {
     }
     case TImageKind::Grey16: {
         auto* p = reinterpret_cast<std::uint16_t*>(pixels);
-        for (int x = 0; x < w; ++x) p[x] = t->Red[p[x]];
+        for (int x = 0; x < w; ++x)
+            p[x] = t->Red[p[x]];
         break;
     }
     case TImageKind::Grey32: {
         auto* p = reinterpret_cast<float*>(pixels);
-        for (int x = 0; x < w; ++x) p[x] = setup.Float.Apply(p[x]);
+        for (int x = 0; x < w; ++x)
+            p[x] = setup.Float.Apply(p[x]);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -11,11 +11,14 @@ TPixelRows PixelRowsOf(const TFImage& image) {
     TPixelRows p;
     p.Facts = FactsOf(image);
     p.Rows.reserve(static_cast<std::size_t>(std::max(0, image.Height)));
-    for (int y = 0; y < image.Height; ++y) p.Rows.push_back(image.Row(y));
+    for (int y = 0; y < image.Height; ++y)
+        p.Rows.push_back(image.Row(y));
     return p;
 }
 
-TBriConThreadBase::~TBriConThreadBase() { Join(); }
+TBriConThreadBase::~TBriConThreadBase() {
+    Join();
+}
 
 void TBriConThreadBase::Resume() {
     FThread = std::thread([this] {
@@ -79,7 +82,8 @@ void TUpdateThread::Execute() {
         if (!Render()) return;
         FCompleted.fetch_add(1);
         Dispatcher().Call([this] {
-            for (const auto& fn : AfterRender) fn();
+            for (const auto& fn : AfterRender)
+                fn();
         });
     }
 }
@@ -126,7 +130,9 @@ TBriConThread::TBriConThread(TPixelRows pixels, std::shared_ptr<const TBriConSet
     : TBriConThreadBase(dispatcher), FPixels(std::move(pixels)), FSetup(std::move(setup)),
       FMessageBase(messageBase), FThreads(std::max(1, threads)) {}
 
-TBriConThread::~TBriConThread() { Join(); }
+TBriConThread::~TBriConThread() {
+    Join();
+}
 
 void TBriConThread::Show(const std::string& text) {
     if (OnProgress) Dispatcher().Call([this, text] { OnProgress(text); });
@@ -154,7 +160,8 @@ void TBriConThread::Execute() {
     for (int first = 0; first < h; first += chunk) {
         const int last = std::min(h, first + chunk);
         ParallelRows(last - first, w, FThreads, [&](int a, int b) {
-            for (int y = first + a; y < first + b; ++y) BriConApplyRow(*FSetup, FPixels.Rows[y]);
+            for (int y = first + a; y < first + b; ++y)
+                BriConApplyRow(*FSetup, FPixels.Rows[y]);
         });
         RowsDone(first, last - 1);
     }

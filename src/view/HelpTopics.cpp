@@ -11,6 +11,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {440, "zoom.html"},
         {530, "statistics.html"},
         {540, "histogram.html"},
+        {560, "brightness-contrast.html"},
         {571, "magnifying-glass.html"},
         {660, "about.html"},
     };

@@ -2,6 +2,7 @@
 // processing dialogs, the data-type conversions and the flips.
 #include "main.h"
 
+#include "adjust/BriConForm.h"
 #include "adjust/GammaForm.h"
 #include "core/Conversions.h"
 #include "view/DisplayModeForm.h"
@@ -14,6 +15,8 @@ namespace qv {
 
 void TfrmMain::CreateProcessCommands() {
     FAdjustHost = std::make_unique<TMainAdjustHost>(*this);
+    frmBriCon = new TfrmBriCon(*FAdjustHost, this, [this] { frmDisplayMode->ApplyDisplayMode(); });
+    connect(Action("acnProcessBriCon"), &QAction::triggered, frmBriCon, &QDialog::exec);
     frmGamma = new TfrmGamma(*FAdjustHost, this);
     connect(Action("acnEditUndo"), &QAction::triggered, this, &TfrmMain::acnEditUndoExecute);
     connect(Action("acnProcessGamma"), &QAction::triggered, frmGamma, &QDialog::exec);

@@ -22,6 +22,7 @@ class QToolBar;
 namespace qv {
 
 class TfrmAbout;
+class TfrmBriCon;
 class TfrmDisplayMode;
 class TfrmGamma;
 class TMainAdjustHost;
@@ -130,6 +131,7 @@ public:
     IMessageSink& Messages() const { return *FMessages; }
 
     // Processing dialogs, created once and shown by their commands.
+    TfrmBriCon* frmBriCon;
     TfrmGamma* frmGamma;
 
 protected:

@@ -79,8 +79,8 @@ TEST(BriConTables, ColourEntries) {
     };
     for (const auto& c : cases) {
         const auto t = BuildBriConTables(c.params, Facts(c.kind), c.mean);
-        EXPECT_EQ(t->Red[c.in], c.out) << "b " << c.params.Brightness << " c "
-                                       << c.params.Contrast << " in " << c.in;
+        EXPECT_EQ(t->Red[c.in], c.out)
+            << "b " << c.params.Brightness << " c " << c.params.Contrast << " in " << c.in;
         EXPECT_EQ(t->Blue[c.in], c.out);
     }
 }
@@ -150,7 +150,8 @@ void MakeRamp24(TFImage& image, int w, int h) {
     ASSERT_EQ(image.AllocateRGB(w, h, 72, 72, 24), 0);
     for (int y = 0; y < h; ++y) {
         std::uint8_t* row = image.Row(y);
-        for (int x = 0; x < 3 * w; ++x) row[x] = static_cast<std::uint8_t>((x / 3 + 3 * y) % 256);
+        for (int x = 0; x < 3 * w; ++x)
+            row[x] = static_cast<std::uint8_t>((x / 3 + 3 * y) % 256);
     }
     image.UpdateBitmap();
 }
@@ -161,7 +162,8 @@ int WrongScreenBytes(const TFImage& image, const TBriConSetup& setup) {
     for (int y = 0; y < image.Height; ++y) {
         const std::uint8_t* pixels = image.Row(y);
         const std::uint8_t* screen = image.ScreenBitmap.Row(y);
-        for (int x = 0; x < 3 * image.Width; ++x) wrong += screen[x] != setup.Tables->Red[pixels[x]];
+        for (int x = 0; x < 3 * image.Width; ++x)
+            wrong += screen[x] != setup.Tables->Red[pixels[x]];
     }
     return wrong;
 }
@@ -216,7 +218,8 @@ TEST_F(AdjustBriCon, ARequestDuringARenderingRestartsIt) {
     for (int attempt = 1; attempt <= 8 && render.Restarts() == 0; ++attempt) {
         // Wait for a rendering to be under way, then ask for another one at once.
         Session->RequestRender({attempt, 0});
-        while (render.RowsDrawn() < 10 && !render.Idle()) std::this_thread::yield();
+        while (render.RowsDrawn() < 10 && !render.Idle())
+            std::this_thread::yield();
         last = -attempt;
         Session->RequestRender({last, 0});
         Dispatcher.WaitUntil([&] { return render.Idle(); });
@@ -235,7 +238,8 @@ TEST_F(AdjustBriCon, ClosingDuringAnAfterRenderCallDoesNotDeadlock) {
     Start();
     Session->RequestRender({40, 0});
     // Nothing is served until Close: the thread is then blocked in its call.
-    while (Session->RenderThread()->Completed() == 0) std::this_thread::yield();
+    while (Session->RenderThread()->Completed() == 0)
+        std::this_thread::yield();
     Session->Close();
     EXPECT_EQ(Session->Renderings(), 1);
     EXPECT_EQ(Host.Image.ScreenBitmap.Row(0)[30], 10);
@@ -267,7 +271,8 @@ TEST_F(AdjustBriCon, ApplyRewritesThePixelsShowsProgressAndUndoRestores) {
 TEST_F(AdjustBriCon, ApplyOnAGreyImageStretchesAndResetsTheDisplayRange) {
     ASSERT_EQ(Host.Image.AllocateGrey(4, 2, 72, 72, 16), 0);
     const std::uint16_t samples[] = {100, 400, 1000, 700, 100, 100, 1000, 1000};
-    for (int i = 0; i < 8; ++i) Host.Image.SetGrey16(i % 4, i / 4, samples[i]);
+    for (int i = 0; i < 8; ++i)
+        Host.Image.SetGrey16(i % 4, i / 4, samples[i]);
     Host.Image.ComputeDisplayRange();
     Host.Image.UpdateBitmap();
     Start();
@@ -284,7 +289,8 @@ TEST_F(AdjustBriCon, ApplyOnAFloatImageOnBothCores) {
     const int w = 300, h = 200; // enough pixels for the rows to be split between threads
     ASSERT_EQ(Host.Image.AllocateGrey(w, h, 72, 72, 32), 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Host.Image.SetGrey32(x, y, static_cast<float>(x + y));
+        for (int x = 0; x < w; ++x)
+            Host.Image.SetGrey32(x, y, static_cast<float>(x + y));
     Host.Image.ComputeDisplayRange();
     Host.Image.UpdateBitmap();
     Start();
