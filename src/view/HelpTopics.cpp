@@ -8,6 +8,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
         {171, "gamma.html"},
+        {191, "levels.html"},
         {440, "zoom.html"},
         {530, "statistics.html"},
         {540, "histogram.html"},

@@ -4,6 +4,7 @@
 
 #include "adjust/BriConForm.h"
 #include "adjust/GammaForm.h"
+#include "adjust/LevelsForm.h"
 #include "core/Conversions.h"
 #include "view/DisplayModeForm.h"
 #include "view/MainAdjustHost.h"
@@ -20,6 +21,8 @@ void TfrmMain::CreateProcessCommands() {
     frmGamma = new TfrmGamma(*FAdjustHost, this);
     connect(Action("acnEditUndo"), &QAction::triggered, this, &TfrmMain::acnEditUndoExecute);
     connect(Action("acnProcessGamma"), &QAction::triggered, frmGamma, &QDialog::exec);
+    frmLevels = new TfrmLevels(*FAdjustHost, this);
+    connect(Action("acnProcessLevels"), &QAction::triggered, frmLevels, &QDialog::exec);
     connect(Action("acnImageConvert32bit"), &QAction::triggered, this,
             [this] { ConvertExecute(&ConvertToGrey32); });
     connect(Action("acnImageConvertRGB"), &QAction::triggered, this,

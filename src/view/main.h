@@ -25,6 +25,7 @@ class TfrmAbout;
 class TfrmBriCon;
 class TfrmDisplayMode;
 class TfrmGamma;
+class TfrmLevels;
 class TMainAdjustHost;
 class TfrmJPGOptions;
 class TfrmMagGlass;
@@ -133,6 +134,7 @@ public:
     // Processing dialogs, created once and shown by their commands.
     TfrmBriCon* frmBriCon;
     TfrmGamma* frmGamma;
+    TfrmLevels* frmLevels;
 
 protected:
     bool event(QEvent* event) override;
