@@ -20,8 +20,8 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <filesystem>
 
@@ -93,7 +93,8 @@ TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
         dialog.setNameFilters(
             {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*)")});
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
         return dialog.selectedFiles().first();
     };
     AskPrinter = [this](QPrinter& printer) {
@@ -136,7 +137,8 @@ void TfrmHistogram::CreateToolBar() {
                                 QStringLiteral("Green"), QStringLiteral("Blue"),
                                 QStringLiteral("Intensity")});
     ToolBar1->addWidget(cmbHistogramType);
-    btnLog = AddButton(QStringLiteral("btnLog"), QStringLiteral("Log"), QStringLiteral("Log Scale"));
+    btnLog =
+        AddButton(QStringLiteral("btnLog"), QStringLiteral("Log"), QStringLiteral("Log Scale"));
     btnLog->setCheckable(true);
     btnLog->setChecked(FLogScale);
     ToolButton3 = AddButton(QStringLiteral("ToolButton3"), QStringLiteral("Options"),
@@ -171,8 +173,8 @@ void TfrmHistogram::CreateChart() {
     FLogY->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(FAxisX, Qt::AlignBottom);
     chart->addAxis(FLogY, Qt::AlignLeft);
-    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
-             Series1, Series2, Series3, Series4, Series5}) {
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{Series1, Series2, Series3, Series4, Series5}) {
         chart->addSeries(series);
         series->attachAxis(FAxisX);
         series->attachAxis(FLogY);
@@ -219,8 +221,7 @@ void TfrmHistogram::FillColour(const TFImage& image) {
     const QSignalBlocker quiet(cmbHistogramType);
     cmbHistogramType->setCurrentIndex(htRGB);
     cmbHistogramTypeChange();
-    const TAreaColourHistogram histogram =
-        AreaColourHistogram(WholeImage(image), image, FMessages);
+    const TAreaColourHistogram histogram = AreaColourHistogram(WholeImage(image), image, FMessages);
     for (int i = 0; i < 256; ++i) {
         const double x = i / histogram.Scale;
         const auto& counts = histogram.Counts[i];
@@ -251,8 +252,8 @@ void TfrmHistogram::DrawBins() {
 }
 
 void TfrmHistogram::cmbHistogramTypeChange() {
-    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{
-             Series1, Series2, Series3, Series4, Series5})
+    for (QAbstractSeries* series :
+         std::initializer_list<QAbstractSeries*>{Series1, Series2, Series3, Series4, Series5})
         series->setVisible(false);
     switch (cmbHistogramType->currentIndex()) {
     case htRGB:
@@ -260,10 +261,18 @@ void TfrmHistogram::cmbHistogramTypeChange() {
         Series3->setVisible(true);
         Series4->setVisible(true);
         break;
-    case htRed: Series2->setVisible(true); break;
-    case htGreen: Series3->setVisible(true); break;
-    case htBlue: Series4->setVisible(true); break;
-    case htIntensity: Series5->setVisible(true); break;
+    case htRed:
+        Series2->setVisible(true);
+        break;
+    case htGreen:
+        Series3->setVisible(true);
+        break;
+    case htBlue:
+        Series4->setVisible(true);
+        break;
+    case htIntensity:
+        Series5->setVisible(true);
+        break;
     }
 }
 

@@ -5,7 +5,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* Headings[] = {"Image", "Channel", "Size",     "BPP",
+constexpr const char* Headings[] = {"Image",   "Channel", "Size", "BPP",
                                     "Minimum", "Maximum", "Mean", "Std. Dev."};
 // The bold range runs one column past the headings, to I1.
 constexpr lxw_col_t BoldColumns = 9;

@@ -21,7 +21,7 @@
 namespace qv {
 namespace {
 
-const char* const Columns[] = {"Image", "Chan.", "Size", "BPP",
+const char* const Columns[] = {"Image",   "Chan.",   "Size", "BPP",
                                "Minimum", "Maximum", "Mean", "Std. Dev."};
 constexpr int ColumnWidths[] = {150, 75, 125, 75, 75, 75, 75, 75};
 
@@ -84,6 +84,7 @@ TfrmStatistics::TfrmStatistics(IMessageSink& messages, QWidget* parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(lstStatistics);
 
+    WorkbookFolder = QDir::tempPath();
     ChooseSaveName = [this] { return AskSaveName(); };
     OpenDocument = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveReport({}); });
@@ -149,7 +150,8 @@ void TfrmStatistics::SaveReport(const QString& fileName) {
 void TfrmStatistics::SendToSpreadsheet() {
     // The spreadsheet program opens the file in its own time, so the file must outlive this call;
     // it stays in the temporary folder like an unsaved workbook would.
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("Quorvel Image Statistics XXXXXX.xlsx")));
+    QTemporaryFile file(
+        QDir(WorkbookFolder).filePath(QStringLiteral("Quorvel Image Statistics XXXXXX.xlsx")));
     file.setAutoRemove(false);
     bool ok = file.open();
     if (ok) {

@@ -33,8 +33,10 @@ public:
 
     // Writes the report as CSV to a file; the file name comes from ChooseSaveName when empty.
     void SaveReport(const QString& fileName);
-    // Writes the workbook to a file of its own in the temporary folder and opens it.
+    // Writes the workbook to a file of its own in WorkbookFolder and opens it.
     void SendToSpreadsheet();
+    // The temporary folder unless changed.
+    QString WorkbookFolder;
     // The workbook written by the last export.
     const QString& WorkbookName() const { return FWorkbookName; }
 

@@ -222,11 +222,12 @@ TEST_F(HistogramFormTest, PrintPutsEachCopyOnItsOwnLandscapePageAndRestoresTheOr
     EXPECT_EQ(Form.Printer().pageLayout().orientation(), QPageLayout::Portrait);
     const std::string text = ReadAll(pdf);
     const std::regex page(R"(/Type\s*/Page[^s])");
-    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), page),
-                            std::sregex_iterator()),
-              3);
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), page), std::sregex_iterator()),
+        3);
     std::smatch box;
-    ASSERT_TRUE(std::regex_search(text, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
+    ASSERT_TRUE(
+        std::regex_search(text, box, std::regex(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])")));
     EXPECT_GT(std::stod(box[1]), std::stod(box[2]));
 
     // A cancelled print dialog prints nothing.
@@ -245,8 +246,8 @@ TEST_F(HistogramFormTest, ChartOptionsLoadFromTheChartWriteBackOnOKAndNotOnCance
         EXPECT_EQ(options->edtXTitle->text(), "Pixel Value");
         EXPECT_EQ(options->edtYTitle->text(), "Frequency");
         EXPECT_TRUE(options->chkGradient->isChecked());
-        for (QCheckBox* check : {options->chkXGrid, options->chkXInvert, options->chkYGrid,
-                                 options->chkYInvert})
+        for (QCheckBox* check :
+             {options->chkXGrid, options->chkXInvert, options->chkYGrid, options->chkYInvert})
             EXPECT_FALSE(check->isChecked());
         options->edtChartTitle->setPlainText("Andromeda\nLRGB");
         options->edtXTitle->setText("Value");

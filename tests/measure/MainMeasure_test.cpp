@@ -11,7 +11,11 @@
 using namespace qv;
 using namespace qv::test;
 
-TEST_F(MainWindowTest, StatisticsCommandAddsTheImagesLinesAndShowsTheWindow) {
+namespace {
+class MainMeasureTest : public MainWindowTest {};
+} // namespace
+
+TEST_F(MainMeasureTest, StatisticsCommandAddsTheImagesLinesAndShowsTheWindow) {
     TfrmMain& w = NewWindow();
     auto* statistics = w.findChild<TfrmStatistics*>("frmStatistics");
     ASSERT_NE(statistics, nullptr);
@@ -36,7 +40,7 @@ TEST_F(MainWindowTest, StatisticsCommandAddsTheImagesLinesAndShowsTheWindow) {
     EXPECT_TRUE(Messages.Messages().empty());
 }
 
-TEST_F(MainWindowTest, HistogramCommandFillsTheChartAndShowsItModally) {
+TEST_F(MainMeasureTest, HistogramCommandFillsTheChartAndShowsItModally) {
     TfrmMain& w = NewWindow();
     const std::string grey = Files.File("frame.tif");
     MakeImageFile(TKindFile::Grey16, grey, 24, 16);

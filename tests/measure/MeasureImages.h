@@ -23,12 +23,19 @@ inline void MakeImage(TFImage& image, int width, int height, int bpp, const TPix
         for (int x = 0; x < width; ++x) {
             const auto v = [&](int c) { return static_cast<std::uint32_t>(value(x, y, c)); };
             switch (bpp) {
-            case 16: image.SetGrey16(x, y, v(0)); break;
-            case 32: image.SetGrey32(x, y, static_cast<float>(value(x, y, 0))); break;
-            case 24: image.SetPixel24(x, y, v(0) << 16 | v(1) << 8 | v(2)); break;
+            case 16:
+                image.SetGrey16(x, y, v(0));
+                break;
+            case 32:
+                image.SetGrey32(x, y, static_cast<float>(value(x, y, 0)));
+                break;
+            case 24:
+                image.SetPixel24(x, y, v(0) << 16 | v(1) << 8 | v(2));
+                break;
             default:
                 image.SetPixel48(x, y,
-                                 {static_cast<std::uint16_t>(v(0)), static_cast<std::uint16_t>(v(1)),
+                                 {static_cast<std::uint16_t>(v(0)),
+                                  static_cast<std::uint16_t>(v(1)),
                                   static_cast<std::uint16_t>(v(2))});
             }
         }

@@ -43,7 +43,8 @@ std::map<std::string, TCell> SheetCells(const std::string& zip) {
         shared.push_back((*it)[1]);
     std::map<std::string, TCell> cells;
     const std::string sheet = ZipMember(zip, "xl/worksheets/sheet1.xml");
-    const std::regex cell(R"#(<c r="([A-Z]+[0-9]+)"( s="([0-9]+)")?( t="([a-z]+)")?(/>|>(.*?)</c>))#");
+    const std::regex cell(
+        R"#(<c r="([A-Z]+[0-9]+)"( s="([0-9]+)")?( t="([a-z]+)")?(/>|>(.*?)</c>))#");
     const std::regex value(R"(<v>([0-9]+)</v>)");
     for (std::sregex_iterator it(sheet.begin(), sheet.end(), cell), end; it != end; ++it) {
         TCell& c = cells[(*it)[1]];
@@ -68,7 +69,7 @@ TEST(ReportWorkbook, SheetHoldsBoldHeadingsThenTheLinesAsText) {
     EXPECT_NE(ZipMember(name, "xl/workbook.xml").find(R"(<sheet name="Quorvel Image Statistics")"),
               std::string::npos);
     const auto cells = SheetCells(name);
-    const char* headings[] = {"Image", "Channel", "Size", "BPP",
+    const char* headings[] = {"Image",   "Channel", "Size", "BPP",
                               "Minimum", "Maximum", "Mean", "Std. Dev."};
     const std::string bold = cells.at("A1").Style;
     EXPECT_FALSE(bold.empty());

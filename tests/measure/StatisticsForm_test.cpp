@@ -24,8 +24,10 @@ protected:
         Messages = std::make_unique<TRecordingSink>(answer);
         auto form = std::make_unique<TfrmStatistics>(*Messages);
         TFImage grey(*Messages), colour(*Messages);
-        MakeImage(grey, 2, 1, 16, [](int x, int, int) { return x == 0 ? 1 : 3; }, "/a/grey.tif");
-        MakeImage(colour, 4, 3, 24, [](int, int, int c) { return 10 * c; }, "/b/colour.png");
+        MakeImage(
+            grey, 2, 1, 16, [](int x, int, int) { return x == 0 ? 1 : 3; }, "/a/grey.tif");
+        MakeImage(
+            colour, 4, 3, 24, [](int, int, int c) { return 10 * c; }, "/b/colour.png");
         form->AddImage(grey);
         form->AddImage(colour);
         return form;
@@ -51,7 +53,7 @@ TEST_F(StatisticsFormTest, ToolWindowListsOneLinePerImageChannel) {
     EXPECT_EQ(form->windowTitle(), "Statistics");
     EXPECT_TRUE(form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(form->property("helpContext").toInt(), 530);
-    const QStringList headings = {"Image", "Chan.",   "Size", "BPP",
+    const QStringList headings = {"Image",   "Chan.",   "Size", "BPP",
                                   "Minimum", "Maximum", "Mean", "Std. Dev."};
     QTreeWidgetItem* header = form->lstStatistics->headerItem();
     for (int i = 0; i < headings.size(); ++i)
@@ -61,8 +63,8 @@ TEST_F(StatisticsFormTest, ToolWindowListsOneLinePerImageChannel) {
 
     EXPECT_EQ(FirstCells(*form), AllLines);
     const TReportLine grey = form->Lines()[0];
-    EXPECT_EQ(grey, (TReportLine{"grey.tif", "*", "2 x 1", "16", "1.000", "3.000", "2.000",
-                                 "1.000"}));
+    EXPECT_EQ(grey,
+              (TReportLine{"grey.tif", "*", "2 x 1", "16", "1.000", "3.000", "2.000", "1.000"}));
     EXPECT_EQ(form->Lines()[3][3], "24");
     EXPECT_EQ(form->Lines()[3][6], "20.000");
     EXPECT_EQ(form->btnExcel->toolTip(), "Send to Excel");
@@ -115,6 +117,7 @@ TEST_F(StatisticsFormTest, SaveWritesTheChosenFileAndCancelWritesNothing) {
 
 TEST_F(StatisticsFormTest, ExcelOpensTheWrittenWorkbookOrReportsTheFailure) {
     auto form = NewForm();
+    form->WorkbookFolder = QString::fromStdString(Files.Path().string());
     QUrl opened;
     form->OpenDocument = [&](const QUrl& url) {
         opened = url;
@@ -124,13 +127,12 @@ TEST_F(StatisticsFormTest, ExcelOpensTheWrittenWorkbookOrReportsTheFailure) {
     EXPECT_TRUE(Messages->Messages().empty());
     ASSERT_TRUE(opened.isLocalFile());
     EXPECT_EQ(opened.toLocalFile(), form->WorkbookName());
+    EXPECT_TRUE(form->WorkbookName().startsWith(form->WorkbookFolder));
     EXPECT_TRUE(form->WorkbookName().endsWith(".xlsx"));
     EXPECT_EQ(ReadAll(form->WorkbookName().toStdString()).substr(0, 2), "PK");
-    std::filesystem::remove(form->WorkbookName().toStdString());
 
     form->OpenDocument = [](const QUrl&) { return false; };
     form->btnExcel->click();
-    std::filesystem::remove(form->WorkbookName().toStdString());
     ASSERT_EQ(Messages->Messages().size(), 1u);
     const TMessage& error = Messages->Messages()[0];
     EXPECT_EQ(error.Title, "Error");
@@ -145,10 +147,8 @@ TEST_F(StatisticsFormTest, ExcelOpensTheWrittenWorkbookOrReportsTheFailure) {
     // A workbook that cannot be written is never handed to the opener.
     bool asked = false;
     form->OpenDocument = [&](const QUrl&) { return asked = true; };
-    const QByteArray temp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", Files.File("missing").c_str());
+    form->WorkbookFolder = QString::fromStdString(Files.File("missing"));
     form->btnExcel->click();
-    qputenv("TMPDIR", temp);
     EXPECT_FALSE(asked);
     ASSERT_EQ(Messages->Messages().size(), 2u);
     EXPECT_EQ(Messages->Messages()[1].Heading, "Error Establishing Communication");

@@ -21,15 +21,17 @@ TReport LinesOf(int width, int height, int bpp, const TPixelValue& value,
 }
 
 // Column 0 holds 1, the other columns 3, times the channel's number (1, 2, 3).
-double TwoPixels(int x, int, int c) { return (x == 0 ? 1 : 3) * (c + 1); }
+double TwoPixels(int x, int, int c) {
+    return (x == 0 ? 1 : 3) * (c + 1);
+}
 
 } // namespace
 
 TEST(StatisticsReport, GreyImageGivesOneLineWithPopulationDeviation) {
     const TReport report = LinesOf(2, 1, 16, TwoPixels);
     ASSERT_EQ(report.size(), 1u);
-    EXPECT_EQ(report[0], (TReportLine{"frame.tif", "*", "2 x 1", "16", "1.000", "3.000", "2.000",
-                                      "1.000"}));
+    EXPECT_EQ(report[0],
+              (TReportLine{"frame.tif", "*", "2 x 1", "16", "1.000", "3.000", "2.000", "1.000"}));
 }
 
 TEST(StatisticsReport, ColourImagesGiveOneLinePerChannelOnTheirOwnScale) {
@@ -39,8 +41,8 @@ TEST(StatisticsReport, ColourImagesGiveOneLinePerChannelOnTheirOwnScale) {
     };
     for (const TCase c : {TCase{24, 1}, TCase{48, 257}}) {
         SCOPED_TRACE(c.Bpp);
-        const TReport report =
-            LinesOf(3, 2, c.Bpp, [&](int x, int, int ch) { return TwoPixels(x, 0, ch) * c.Factor; });
+        const TReport report = LinesOf(
+            3, 2, c.Bpp, [&](int x, int, int ch) { return TwoPixels(x, 0, ch) * c.Factor; });
         ASSERT_EQ(report.size(), 3u);
         const char* channels[] = {"R", "G", "B"};
         for (int ch = 0; ch < 3; ++ch) {
@@ -65,9 +67,13 @@ TEST(StatisticsReport, NumbersHaveThreeDecimalsAndTheCallersSeparator) {
         const char* Separator;
         const char* Text;
     } cases[] = {
-        {2, ".", "2.000"},         {-1.5, ",", "-1,500"},  {65535, ",", "65535,000"},
+        {2, ".", "2.000"},
+        {-1.5, ",", "-1,500"},
+        {65535, ",", "65535,000"},
         {0.0625, ".", "0.062"}, // an exact tie goes to the even digit
-        {1e-4, "\xd9\xab", "0\xd9\xab" "000"},
+        {1e-4, "\xd9\xab",
+         "0\xd9\xab"
+         "000"},
     };
     for (const TCase& c : cases)
         EXPECT_EQ(FormatReportNumber(c.Value, c.Separator), c.Text) << c.Value;
