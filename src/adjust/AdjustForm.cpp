@@ -12,6 +12,28 @@
 
 namespace qv {
 
+TAdjustButtons MakeAdjustButtons(QDialog* dialog) {
+    TAdjustButtons b;
+    b.Column = new QVBoxLayout;
+    b.OK = new QPushButton(QStringLiteral("OK"), dialog);
+    b.OK->setObjectName(QStringLiteral("btnOK"));
+    b.OK->setDefault(true);
+    b.Cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    b.Cancel->setObjectName(QStringLiteral("btnCancel"));
+    b.Reset = new QPushButton(QStringLiteral("Reset"), dialog);
+    b.Reset->setObjectName(QStringLiteral("btnReset"));
+    b.Preview = new QCheckBox(QStringLiteral("Preview"), dialog);
+    b.Preview->setObjectName(QStringLiteral("chkPreview"));
+    b.Preview->setChecked(true);
+    b.Column->addWidget(b.OK);
+    b.Column->addWidget(b.Cancel);
+    b.Column->addWidget(b.Reset);
+    b.Column->addStretch(1);
+    b.Column->addWidget(b.Preview);
+    QObject::connect(b.Cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return b;
+}
+
 TfrmAdjust::TfrmAdjust(IAdjustHost& host, QWidget* parent, const QString& caption,
                        int helpContext)
     : QDialog(parent), FHost(host) {
@@ -22,26 +44,14 @@ TfrmAdjust::TfrmAdjust(IAdjustHost& host, QWidget* parent, const QString& captio
     FBody = new QVBoxLayout;
     layout->addLayout(FBody, 1);
 
-    auto* buttons = new QVBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnReset = new QPushButton(QStringLiteral("Reset"), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    chkPreview = new QCheckBox(QStringLiteral("Preview"), this);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    chkPreview->setChecked(true);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnReset);
-    buttons->addStretch(1);
-    buttons->addWidget(chkPreview);
-    layout->addLayout(buttons);
+    const TAdjustButtons buttons = MakeAdjustButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
+    btnReset = buttons.Reset;
+    chkPreview = buttons.Preview;
+    layout->addLayout(buttons.Column);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmAdjust::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnReset, &QPushButton::clicked, this, [this] { ResetControls(); });
     connect(chkPreview, &QCheckBox::toggled, this, &TfrmAdjust::chkPreviewClick);
     FDispatcher.SetHandler([this](int message, std::uintptr_t) {

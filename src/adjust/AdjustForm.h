@@ -17,6 +17,18 @@ class QVBoxLayout;
 
 namespace qv {
 
+// The column beside a processing dialog's parameters: "OK" (the default button), "Cancel",
+// "Reset" and, at the bottom, "Preview" checked. Cancel rejects the dialog; the rest is the
+// dialog's to connect.
+struct TAdjustButtons {
+    QVBoxLayout* Column;
+    QPushButton* OK;
+    QPushButton* Cancel;
+    QPushButton* Reset;
+    QCheckBox* Preview;
+};
+TAdjustButtons MakeAdjustButtons(QDialog* dialog);
+
 class TfrmAdjust : public QDialog {
     Q_OBJECT
 public:

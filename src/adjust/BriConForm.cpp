@@ -1,5 +1,7 @@
 #include "BriConForm.h"
 
+#include "AdjustForm.h"
+
 #include "view/HelpViewer.h"
 #include "view/KivSpin.h"
 
@@ -39,23 +41,12 @@ TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()>
     grid->addWidget(edtCon, 3, 1);
     layout->addWidget(grpBriCon, 1);
 
-    auto* buttons = new QVBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnReset = new QPushButton(QStringLiteral("Reset"), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    chkPreview = new QCheckBox(QStringLiteral("Preview"), this);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    chkPreview->setChecked(true);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnReset);
-    buttons->addStretch(1);
-    buttons->addWidget(chkPreview);
-    layout->addLayout(buttons);
+    const TAdjustButtons buttons = MakeAdjustButtons(this);
+    btnOK = buttons.OK;
+    btnCancel = buttons.Cancel;
+    btnReset = buttons.Reset;
+    chkPreview = buttons.Preview;
+    layout->addLayout(buttons.Column);
 
     connect(trkBri, &QSlider::valueChanged, this, &TfrmBriCon::trkBriChange);
     connect(edtBri, &TKivSpin::Change, this, &TfrmBriCon::edtBriChange);
@@ -64,7 +55,6 @@ TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()>
     connect(chkPreview, &QCheckBox::toggled, this, &TfrmBriCon::chkPreviewClick);
     connect(btnReset, &QPushButton::clicked, this, &TfrmBriCon::btnResetClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmBriCon::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FDispatcher.SetHandler([this](int message, std::uintptr_t) {
         if (FSession && FSession->HandleMessage(message)) done(Accepted);
     });
