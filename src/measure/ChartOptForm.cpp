@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -18,9 +19,11 @@ namespace {
 
 const char* const HiddenGradient = "qvHiddenGradient";
 
+// The shown axis of a side: a chart may keep a hidden one to swap in.
 QAbstractAxis* AxisOf(const QChart& chart, Qt::Orientation orientation) {
-    const QList<QAbstractAxis*> axes = chart.axes(orientation);
-    return axes.isEmpty() ? nullptr : axes.first();
+    for (QAbstractAxis* axis : chart.axes(orientation))
+        if (axis->isVisible()) return axis;
+    return nullptr;
 }
 
 QCheckBox* CreateCheck(QWidget* parent, const char* name, const QString& caption) {
@@ -112,14 +115,16 @@ TfrmChartOpt::TfrmChartOpt(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmChartOpt::LoadFromChart(const QChart& chart) {
-    edtChartTitle->setPlainText(chart.title());
+    // The title is rich text: its lines are shown as plain lines.
+    edtChartTitle->setPlainText(QTextDocumentFragment::fromHtml(chart.title()).toPlainText());
     chkGradient->setChecked(HasChartGradient(chart));
     LoadAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
     LoadAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);
 }
 
 void TfrmChartOpt::SaveToChart(QChart& chart) const {
-    chart.setTitle(edtChartTitle->toPlainText());
+    chart.setTitle(edtChartTitle->toPlainText().toHtmlEscaped().replace(QLatin1Char('\n'),
+                                                                        QStringLiteral("<br>")));
     SetChartGradient(chart, chkGradient->isChecked());
     SaveAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
     SaveAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);

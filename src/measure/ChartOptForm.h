@@ -1,7 +1,7 @@
 #pragma once
 // TfrmChartOpt: the chart options dialog of the chart windows. It edits a chart's title lines,
-// the title, grid lines and direction of its bottom and left axes, and whether its background
-// gradient shows.
+// the title, grid lines and direction of its bottom and left axes (the shown ones), and whether
+// its background gradient shows.
 #include <QDialog>
 
 class QCheckBox;

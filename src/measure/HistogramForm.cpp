@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineSeries>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace qv {
@@ -62,11 +64,12 @@ QBrush BackgroundGradient() {
     return gradient;
 }
 
-double HighestCount(const QList<QPointF>& bins) {
-    double highest = 0;
-    for (const QPointF& bin : bins)
-        highest = std::max(highest, bin.y());
-    return highest;
+// Labels at round values: a step of 1, 2 or 5 times a power of ten giving about five of them.
+double RoundStep(double range) {
+    const double power = std::pow(10, std::floor(std::log10(range / 5)));
+    for (const double factor : {1.0, 2.0, 5.0})
+        if (range / (factor * power) <= 7) return factor * power;
+    return 10 * power;
 }
 
 } // namespace
@@ -164,15 +167,21 @@ void TfrmHistogram::CreateChart() {
     FAxisX = new QValueAxis(this);
     SetAxisLook(FAxisX, QStringLiteral("Pixel Value"));
     FAxisX->setLabelFormat(QStringLiteral("%g"));
+    FAxisX->setTickType(QValueAxis::TicksDynamic);
+    FAxisX->setTickAnchor(0);
     FLinearY = new QValueAxis(this);
     SetAxisLook(FLinearY, QStringLiteral("Frequency"));
     FLinearY->setLabelFormat(QStringLiteral("%g"));
+    FLinearY->setTickType(QValueAxis::TicksDynamic);
+    FLinearY->setTickAnchor(0);
     FLogY = new QLogValueAxis(this);
     SetAxisLook(FLogY, QStringLiteral("Frequency"));
     FLogY->setBase(10);
     FLogY->setLabelFormat(QStringLiteral("%g"));
     chart->addAxis(FAxisX, Qt::AlignBottom);
     chart->addAxis(FLogY, Qt::AlignLeft);
+    chart->addAxis(FLinearY, Qt::AlignLeft);
+    FLinearY->setVisible(false);
     for (QAbstractSeries* series :
          std::initializer_list<QAbstractSeries*>{Series1, Series2, Series3, Series4, Series5}) {
         chart->addSeries(series);
@@ -201,16 +210,15 @@ void TfrmHistogram::FillFromImage(const TFImage& image) {
         FillColour(image);
     else
         FillGrey(image);
-    Chart()->setTitle(QStringLiteral("Histogram - ") + QString::fromStdString(FFileName));
+    // Chart titles are rich text.
+    Chart()->setTitle(
+        (QStringLiteral("Histogram - ") + QString::fromStdString(FFileName)).toHtmlEscaped());
     DrawBins();
 }
 
 void TfrmHistogram::FillGrey(const TFImage& image) {
     cmbHistogramType->setEnabled(false);
-    Series1->setVisible(true);
-    for (QAbstractSeries* series :
-         std::initializer_list<QAbstractSeries*>{Series2, Series3, Series4, Series5})
-        series->setVisible(false);
+    ShowSeries({true, false, false, false, false});
     const TAreaGreyHistogram histogram = AreaHistogram(WholeImage(image), image, FMessages);
     for (int i = 0; i < 256; ++i)
         FBins[0] << QPointF(i / histogram.Scale, histogram.Counts[i]);
@@ -243,37 +251,31 @@ void TfrmHistogram::DrawBins() {
 
     double highest = 0, right = 0;
     for (const QList<QPointF>& bins : FBins) {
-        highest = std::max(highest, HighestCount(bins));
+        highest = std::max(highest, HighestPoint(bins));
         if (!bins.isEmpty()) right = std::max(right, bins.last().x());
     }
     FAxisX->setRange(0, right > 0 ? right : 255);
+    FAxisX->setTickInterval(RoundStep(FAxisX->max()));
     FLinearY->setRange(0, std::max(1.0, highest * 1.05));
+    FLinearY->setTickInterval(RoundStep(FLinearY->max()));
     FLogY->setRange(LogChartFloor, std::max(10.0, highest * 2));
 }
 
 void TfrmHistogram::cmbHistogramTypeChange() {
-    for (QAbstractSeries* series :
-         std::initializer_list<QAbstractSeries*>{Series1, Series2, Series3, Series4, Series5})
-        series->setVisible(false);
-    switch (cmbHistogramType->currentIndex()) {
-    case htRGB:
-        Series2->setVisible(true);
-        Series3->setVisible(true);
-        Series4->setVisible(true);
-        break;
-    case htRed:
-        Series2->setVisible(true);
-        break;
-    case htGreen:
-        Series3->setVisible(true);
-        break;
-    case htBlue:
-        Series4->setVisible(true);
-        break;
-    case htIntensity:
-        Series5->setVisible(true);
-        break;
-    }
+    // Series1 … Series5 shown by "RGB", "Red", "Green", "Blue" and "Intensity".
+    static constexpr bool Shown[5][5] = {{false, true, true, true, false},
+                                         {false, true, false, false, false},
+                                         {false, false, true, false, false},
+                                         {false, false, false, true, false},
+                                         {false, false, false, false, true}};
+    const int type = cmbHistogramType->currentIndex();
+    if (type >= 0 && type < 5) ShowSeries(Shown[type]);
+}
+
+void TfrmHistogram::ShowSeries(const bool (&shown)[5]) {
+    QAbstractSeries* const all[] = {Series1, Series2, Series3, Series4, Series5};
+    for (int i = 0; i < 5; ++i)
+        all[i]->setVisible(shown[i]);
 }
 
 void TfrmHistogram::btnLogClick() {
@@ -283,21 +285,20 @@ void TfrmHistogram::btnLogClick() {
     DrawBins();
 }
 
-// The left axis is swapped whole, keeping the title, grid and direction the user gave it.
+// Both vertical axes stay in the chart, one of them hidden: the shown one takes over the title,
+// grid and direction the user gave the other.
 void TfrmHistogram::SetVerticalAxis(QAbstractAxis* axis) {
-    QChart* chart = Chart();
-    const QList<QAbstractAxis*> current = chart->axes(Qt::Vertical);
-    if (current.contains(axis)) return;
-    for (QAbstractAxis* old : current) {
-        axis->setTitleText(old->titleText());
-        axis->setGridLineVisible(old->isGridLineVisible());
-        axis->setReverse(old->isReverse());
-        chart->removeAxis(old);
-        old->setParent(this);
-    }
-    chart->addAxis(axis, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series())
+    QAbstractAxis* other = axis == FLogY ? static_cast<QAbstractAxis*>(FLinearY) : FLogY;
+    if (axis->isVisible()) return;
+    axis->setTitleText(other->titleText());
+    axis->setGridLineVisible(other->isGridLineVisible());
+    axis->setReverse(other->isReverse());
+    other->setVisible(false);
+    axis->setVisible(true);
+    for (QAbstractSeries* series : Chart()->series()) {
+        series->detachAxis(other);
         series->attachAxis(axis);
+    }
 }
 
 void TfrmHistogram::showEvent(QShowEvent* event) {
@@ -310,6 +311,8 @@ void TfrmHistogram::ShowFileName() {
 }
 
 QImage TfrmHistogram::RenderChart() const {
+    // The chart lays itself out in posted events: a change made just before must show.
+    QCoreApplication::sendPostedEvents();
     QImage picture(Chart1->size(), QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -342,6 +345,7 @@ void TfrmHistogram::btnPrintClick() {
 }
 
 void TfrmHistogram::PrintChart(QPrinter& printer, int copies) {
+    QCoreApplication::sendPostedEvents();
     const QPageLayout::Orientation previous = printer.pageLayout().orientation();
     printer.setPageOrientation(QPageLayout::Landscape);
     QPainter painter;

@@ -89,6 +89,8 @@ private:
     void FillGrey(const TFImage& image);
     void FillColour(const TFImage& image);
     void cmbHistogramTypeChange();
+    // Series1 … Series5 shown or hidden.
+    void ShowSeries(const bool (&shown)[5]);
     void btnLogClick();
     void btnPrintClick();
     void ShowFileName();

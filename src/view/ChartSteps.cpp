@@ -21,4 +21,11 @@ QList<QPointF> BaseLine(const QList<QPointF>& points, double height) {
     return {QPointF(points.first().x(), height), QPointF(points.last().x(), height)};
 }
 
+double HighestPoint(const QList<QPointF>& points) {
+    double highest = 0;
+    for (const QPointF& point : points)
+        highest = std::max(highest, point.y());
+    return highest;
+}
+
 } // namespace qv

@@ -19,4 +19,7 @@ QList<QPointF> StairLine(const QList<QPointF>& points, double floor = NoFloor);
 // The flat line under an area series from the first to the last point's x, at height.
 QList<QPointF> BaseLine(const QList<QPointF>& points, double height);
 
+// The largest height of the points; 0 when there are none.
+double HighestPoint(const QList<QPointF>& points);
+
 } // namespace qv

@@ -39,7 +39,16 @@ protected:
         MakeImage(image, width, height, bpp, value, "/night/m31.tif");
         Form.FillFromImage(image);
     }
-    QAbstractAxis* LeftAxis() const { return Form.Chart()->axes(Qt::Vertical).value(0); }
+    // The shown vertical axis; the other one waits hidden.
+    QAbstractAxis* LeftAxis() const {
+        QAbstractAxis* shown = nullptr;
+        for (QAbstractAxis* axis : Form.Chart()->axes(Qt::Vertical))
+            if (axis->isVisible()) {
+                EXPECT_EQ(shown, nullptr) << "two vertical axes shown";
+                shown = axis;
+            }
+        return shown;
+    }
     std::vector<bool> Visible() const {
         return {Form.Series1->isVisible(), Form.Series2->isVisible(), Form.Series3->isVisible(),
                 Form.Series4->isVisible(), Form.Series5->isVisible()};
@@ -49,13 +58,6 @@ protected:
     TfrmHistogram Form{Messages};
     TTempDir Files;
 };
-
-double HighestBin(const QList<QPointF>& bins) {
-    double highest = 0;
-    for (const QPointF& bin : bins)
-        highest = std::max(highest, bin.y());
-    return highest;
-}
 
 // The drawn heights of an upper line, one per bin (every other point of the stairs).
 std::vector<double> DrawnHeights(const QXYSeries* line) {
@@ -94,7 +96,7 @@ TEST_F(HistogramFormTest, ZerosGiveEmptyBinsDrawnOnTheAxisFloor) {
     const QList<QPointF>& bins = Form.Bins(1);
     ASSERT_EQ(bins.size(), 256);
     EXPECT_EQ(bins.last().x(), 255);
-    EXPECT_EQ(HighestBin(bins), 0);
+    EXPECT_EQ(HighestPoint(bins), 0);
     // Log axis: empty bins sit on the floor the axis can show; linear: on 0.
     EXPECT_EQ(DrawnHeights(Form.Series1->upperSeries()), std::vector<double>(256, LogChartFloor));
     Form.btnLog->click();
@@ -111,10 +113,10 @@ TEST_F(HistogramFormTest, LogButtonSwapsTheLeftAxisAndTwoPressesReturnToLog) {
     EXPECT_FALSE(Form.LogScale());
     EXPECT_FALSE(Form.btnLog->isChecked());
     EXPECT_NE(qobject_cast<QValueAxis*>(LeftAxis()), nullptr);
-    EXPECT_EQ(Form.Chart()->axes(Qt::Vertical).size(), 1);
     EXPECT_EQ(LeftAxis()->titleText(), "Pixels");
     for (QAbstractSeries* series : Form.Chart()->series())
-        EXPECT_TRUE(series->attachedAxes().contains(LeftAxis()));
+        EXPECT_EQ(series->attachedAxes(),
+                  (QList<QAbstractAxis*>{Form.Chart()->axes(Qt::Horizontal)[0], LeftAxis()}));
     Form.btnLog->click();
     EXPECT_TRUE(Form.LogScale());
     EXPECT_TRUE(Form.btnLog->isChecked());
@@ -141,7 +143,7 @@ TEST_F(HistogramFormTest, Colour48BitBinsReach65535AndIntensityIsTheMeanOfTheCou
     EXPECT_DOUBLE_EQ(count(5, 0), 2.0 / 3);
     EXPECT_DOUBLE_EQ(count(5, 128), 1.0 / 3);
     EXPECT_DOUBLE_EQ(count(5, 255), 1);
-    EXPECT_EQ(HighestBin(Form.Bins(5).mid(1, 127)), 0);
+    EXPECT_EQ(HighestPoint(Form.Bins(5).mid(1, 127)), 0);
     EXPECT_TRUE(Form.cmbHistogramType->isEnabled());
     EXPECT_EQ(Form.cmbHistogramType->currentText(), "RGB");
     EXPECT_EQ(Visible(), (std::vector<bool>{false, true, true, true, false}));
@@ -258,7 +260,7 @@ TEST_F(HistogramFormTest, ChartOptionsLoadFromTheChartWriteBackOnOKAndNotOnCance
         options->btnOK->click();
     });
     Form.ToolButton3->click();
-    EXPECT_EQ(chart.title(), "Andromeda\nLRGB");
+    EXPECT_EQ(chart.title(), "Andromeda<br>LRGB"); // rich text, as chart titles are
     EXPECT_EQ(chart.axes(Qt::Horizontal)[0]->titleText(), "Value");
     EXPECT_TRUE(chart.axes(Qt::Horizontal)[0]->isGridLineVisible());
     EXPECT_EQ(LeftAxis()->titleText(), "Count");
