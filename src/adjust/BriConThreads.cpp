@@ -45,9 +45,7 @@ TUpdateThread::~TUpdateThread() {
 void TUpdateThread::Request(std::shared_ptr<const TBriConSetup> setup, int first, int last) {
     {
         std::lock_guard lock(FMutex);
-        FSetup.store(std::move(setup));
-        FFirst.store(first);
-        FLast.store(last);
+        FJob = {std::move(setup), first, last};
         FRestart.store(true);
         FPending = true;
         FIdle.store(false);
@@ -66,6 +64,7 @@ void TUpdateThread::Terminate() {
 
 void TUpdateThread::Execute() {
     for (;;) {
+        TJob job;
         {
             std::unique_lock lock(FMutex);
             if (!FPending) {
@@ -78,8 +77,9 @@ void TUpdateThread::Execute() {
             if (FTerminated.load()) return;
             FPending = false;
             FRestart.store(false);
+            job = FJob;
         }
-        if (!Render()) return;
+        if (!Render(std::move(job))) return;
         FCompleted.fetch_add(1);
         Dispatcher().Call([this] {
             for (const auto& fn : AfterRender)
@@ -89,33 +89,29 @@ void TUpdateThread::Execute() {
 }
 
 // A raised restart flag also takes up the request that raised it, so it is not drawn twice.
-bool TUpdateThread::TakeRestart() {
+bool TUpdateThread::TakeRestart(TJob& job) {
     if (!FRestart.load()) return false;
     std::lock_guard lock(FMutex);
     FRestart.store(false);
     FPending = false;
+    job = FJob;
     return true;
 }
 
 // Draws the requested rows; false when told to end first.
-bool TUpdateThread::Render() {
-    std::shared_ptr<const TBriConSetup> setup = FSetup.load();
-    int first = FFirst.load(), last = FLast.load();
+bool TUpdateThread::Render(TJob job) {
     FRowsDrawn.store(0, std::memory_order_relaxed);
     const int h = std::min(FScreen.Height(), static_cast<int>(FPixels.Rows.size()));
     const bool fits = FScreen.Width() == FPixels.Facts.Width;
-    int r = first;
-    while (r <= last) {
-        if (setup && fits && r >= 0 && r < h)
-            BriConRenderRow(*setup, FPixels.Rows[r], FScreen.Row(r));
+    int r = job.First;
+    while (r <= job.Last) {
+        if (job.Setup && fits && r >= 0 && r < h)
+            BriConRenderRow(*job.Setup, FPixels.Rows[r], FScreen.Row(r));
         ++r;
         FRowsDrawn.fetch_add(1, std::memory_order_relaxed);
-        if (TakeRestart()) {
+        if (TakeRestart(job)) {
             FRowsDrawn.store(0, std::memory_order_relaxed);
-            setup = FSetup.load();
-            first = FFirst.load();
-            last = FLast.load();
-            r = first;
+            r = job.First;
             FRestarts.fetch_add(1);
         }
         if (Terminated()) return false;

@@ -75,19 +75,24 @@ protected:
     void Execute() override;
 
 private:
-    bool Render();
-    bool TakeRestart();
+    // What one request asks to draw.
+    struct TJob {
+        std::shared_ptr<const TBriConSetup> Setup;
+        int First = 0, Last = -1;
+    };
+    bool Render(TJob job);
+    bool TakeRestart(TJob& job);
     const TPixelRows FPixels;
     TScreenBitmap& FScreen;
-    std::atomic<std::shared_ptr<const TBriConSetup>> FSetup;
-    std::atomic<int> FFirst{0}, FLast{-1};
     std::atomic<bool> FRestart{false};
     std::atomic<bool> FTerminated{false};
     std::atomic<bool> FIdle{false};
     std::atomic<int> FCompleted{0}, FRestarts{0}, FRowsDrawn{0};
     std::mutex FMutex;
     std::condition_variable FWake;
-    bool FPending = false; // a request not yet taken up (guarded by FMutex)
+    // Guarded by FMutex: the last request, and whether it is not yet taken up.
+    TJob FJob;
+    bool FPending = false;
 };
 
 class TBriConThread final : public TBriConThreadBase {
