@@ -63,11 +63,13 @@ std::shared_ptr<const TBriConTables> BuildBriConTables(const TBriConParams& para
     const long double g = ContrastFactor(params.Contrast);
     auto tables = std::make_shared<TBriConTables>();
     switch (facts.Kind) {
+    // 2.55 b and 655.35 b as the exact quotients 255 b / 100 and 65535 b / 100: halves such as
+    // 127.5 at b = 50 then round to even as they should.
     case TImageKind::RGB24:
-        FillColour(tables->Red, 256, 255, 2.55L * params.Brightness, mu, g);
+        FillColour(tables->Red, 256, 255, 255.0L * params.Brightness / 100, mu, g);
         break;
     case TImageKind::RGB48:
-        FillColour(tables->Red, 65536, 65535, 655.35L * params.Brightness, mu, g);
+        FillColour(tables->Red, 65536, 65535, 65535.0L * params.Brightness / 100, mu, g);
         break;
     case TImageKind::Grey16:
         FillGrey16(tables->Red, facts, params.Brightness, mu, g);

@@ -57,10 +57,10 @@ TEST(BriConTables, ColourEntries) {
         {TImageKind::RGB24, {20, 0}, 90.2, 204, 255},
         {TImageKind::RGB24, {20, 0}, 90.2, 255, 255},
         {TImageKind::RGB24, {-20, 0}, 90.2, 30, 0},
-        // Offsets in extended precision: 2.55 x 50 comes out as 127.5, rounded to the even 128
-        // (double arithmetic gives 127); 655.35 is held a little low, so 655.35 x 50 rounds down.
+        // 2.55 x 50 = 127.5 and 655.35 x 50 = 32767.5 exactly: halves round to even (binary
+        // multiples of 2.55 or 655.35 would land just below or above them).
         {TImageKind::RGB24, {50, 0}, 90.2, 0, 128},
-        {TImageKind::RGB48, {50, 0}, 90.2, 0, 32767},
+        {TImageKind::RGB48, {50, 0}, 90.2, 0, 32768},
         // Contrast -100 flattens to round(mean) plus the brightness offset.
         {TImageKind::RGB24, {10, -100}, 100.6, 0, 101 + 26},
         {TImageKind::RGB24, {10, -100}, 100.6, 255, 101 + 26},
