@@ -180,7 +180,8 @@ float TfrmLevels::EditValue(const TKivSpin* edit) const {
 }
 
 std::unique_ptr<TAdjustSession> TfrmLevels::MakeSession(TDispatcher& dispatcher) {
-    return std::make_unique<TLevelsSession>(Host(), dispatcher, LevelsMessageBase);
+    return std::make_unique<TLevelsSession>(Host(), dispatcher, LevelsMessageBase,
+                                            LevelsProgressRule);
 }
 
 void TfrmLevels::SetUpForImage() {

@@ -35,5 +35,7 @@ using TLevelsSession = TAdjustSessionOf<TLevelsParams, MakeLevelsProcess>;
 
 // Message base of the Levels dialog.
 constexpr int LevelsMessageBase = 0x22;
+// The worker's percentage counts the index of the row just done, not the rows done.
+constexpr TProgressRule LevelsProgressRule = TProgressRule::RowIndex;
 
 } // namespace qv

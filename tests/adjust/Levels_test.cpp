@@ -136,6 +136,25 @@ TEST(Levels, OnlyTheChosenChannelIsMapped) {
     }
 }
 
+TEST(Levels, ProgressCountsTheIndexOfTheRowDone) {
+    TTestHost host;
+    TDispatcher dispatcher;
+    ASSERT_EQ(host.Image.AllocateRGB(3, 10, 72, 72, 24), 0);
+    host.Image.UpdateBitmap();
+    TLevelsSession session(host, dispatcher, LevelsMessageBase, LevelsProgressRule);
+    dispatcher.SetHandler([&](int m, std::uintptr_t) {
+        if (session.HandleMessage(m)) session.Close(true);
+    });
+    ASSERT_TRUE(session.Show());
+    ASSERT_TRUE(session.Ok({50, 200, 0, 255, 0}));
+    dispatcher.WaitUntil([&] { return session.WorkerThread() == nullptr; });
+    dispatcher.SetHandler(nullptr);
+    // After row i of 10: round(i / 10 x 100), so the last row shows 90%; the panel is then emptied.
+    const std::vector<std::string> expected{"0%",  "10%", "20%", "30%", "40%", "50%",
+                                            "60%", "70%", "80%", "90%", ""};
+    EXPECT_EQ(host.ProgressTexts, expected);
+}
+
 // The red display byte of each pixel of row 0 once a preview with params has been drawn.
 std::vector<int> PreviewBytes(TTestHost& host, const TLevelsParams& params) {
     TDispatcher dispatcher;
