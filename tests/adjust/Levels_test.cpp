@@ -125,14 +125,17 @@ TEST(Levels, OnlyTheChosenChannelIsMapped) {
     for (std::uint8_t channel = 0; channel < 4; ++channel) {
         TTestHost host;
         TDispatcher dispatcher;
-        ASSERT_EQ(host.Image.AllocateRGB(2, 2, 72, 72, 24), 0);
+        // Rows of seven pixels, every one checked: the lookups run over several pixels at once.
+        ASSERT_EQ(host.Image.AllocateRGB(7, 2, 72, 72, 24), 0);
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
+            for (int x = 0; x < 7; ++x)
                 host.Image.SetPixel24(x, y, 0x7D1EDC);
         host.Image.UpdateBitmap();
         ASSERT_TRUE((RunCommand<TLevelsSession>(host, dispatcher, LevelsMessageBase,
                                                 TLevelsParams{50, 200, 0, 255, channel})));
-        EXPECT_EQ(host.Image.GetPixel24(1, 1), expected[channel]) << "channel " << int(channel);
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(host.Image.GetPixel24(x, 1), expected[channel])
+                << "channel " << int(channel) << ", pixel " << x;
     }
 }
 
