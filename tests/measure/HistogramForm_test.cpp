@@ -34,9 +34,10 @@ namespace {
 
 class HistogramFormTest : public ::testing::Test {
 protected:
-    void Fill(int width, int height, int bpp, const TPixelValue& value) {
+    void Fill(int width, int height, int bpp, const TPixelValue& value,
+              const std::string& fileName = "/night/m31.tif") {
         TFImage image(Messages);
-        MakeImage(image, width, height, bpp, value, "/night/m31.tif");
+        MakeImage(image, width, height, bpp, value, fileName);
         Form.FillFromImage(image);
     }
     // The shown vertical axis; the other one waits hidden.
@@ -168,11 +169,22 @@ TEST_F(HistogramFormTest, ChannelChoiceShowsItsSeriesAndTheNextFillingResetsToRG
     EXPECT_EQ(Visible(), shown[0]);
 }
 
-TEST_F(HistogramFormTest, CaptionNamesTheImageWhenShown) {
-    Fill(2, 2, 16, [](int x, int, int) { return x; });
+TEST_F(HistogramFormTest, CaptionAndTitleNameTheImageEvenWithMarkupCharacters) {
+    Fill(
+        2, 2, 16, [](int x, int, int) { return x; }, "/night/M<1> & M<2>.tif");
     Form.show();
-    EXPECT_EQ(Form.windowTitle(), "Histogram - m31.tif");
+    EXPECT_EQ(Form.windowTitle(), "Histogram - M<1> & M<2>.tif");
     EXPECT_EQ(Form.property("helpContext").toInt(), 540);
+    // The chart title is rich text; the options dialog shows it as typed.
+    EXPECT_EQ(Form.Chart()->title(), "Histogram - M&lt;1&gt; &amp; M&lt;2&gt;.tif");
+    QString shown;
+    WhenShown<TfrmChartOpt>([&](TfrmChartOpt* options) {
+        shown = options->edtChartTitle->toPlainText();
+        options->btnOK->click();
+    });
+    Form.ToolButton3->click();
+    EXPECT_EQ(shown, "Histogram - M<1> & M<2>.tif");
+    EXPECT_EQ(Form.Chart()->title(), "Histogram - M&lt;1&gt; &amp; M&lt;2&gt;.tif");
     Form.hide();
 }
 
