@@ -154,7 +154,7 @@ void TPreviewThread::RunPass() {
     // each block instead of each row. Small ones are not worth a second thread.
     const bool split = static_cast<long long>(f.Width) * h >= (1 << 20) && f.Width >= 256;
     if (split && !FHelper) FHelper = std::make_unique<TRowHelper>(*this);
-    const int block = split ? 64 : 1;
+    const int block = split ? 256 : 1;
     int r = 0;
     while (r < h) {
         const int end = std::min(h, r + block);

@@ -99,7 +99,19 @@ void TPointResults::PreviewGreyRow(const float* in, std::uint8_t* bgr, int width
 
 void TPointResults::PreviewColourRow(const float* rgb, std::uint8_t* bgr, int width) const {
     const std::uint8_t *r = Shown[0].data(), *g = Shown[1].data(), *b = Shown[2].data();
-    for (int x = 0; x < width; ++x, rgb += 3, bgr += 3) {
+    int x = 0;
+    std::int32_t level[12];
+    for (; x + 4 <= width; x += 4, rgb += 12, bgr += 12) {
+        Levels4(rgb, level);
+        Levels4(rgb + 4, level + 4);
+        Levels4(rgb + 8, level + 8);
+        for (int k = 0; k < 12; k += 3) {
+            bgr[k + 2] = r[level[k]];
+            bgr[k + 1] = g[level[k + 1]];
+            bgr[k] = b[level[k + 2]];
+        }
+    }
+    for (; x < width; ++x, rgb += 3, bgr += 3) {
         bgr[2] = r[Level(rgb[0])];
         bgr[1] = g[Level(rgb[1])];
         bgr[0] = b[Level(rgb[2])];
