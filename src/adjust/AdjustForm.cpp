@@ -1,6 +1,7 @@
 #include "AdjustForm.h"
 
 #include "view/HelpViewer.h"
+#include "view/SystemFont.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,6 +39,7 @@ TfrmAdjust::TfrmAdjust(IAdjustHost& host, QWidget* parent, const QString& captio
                        int helpContext)
     : QDialog(parent), FHost(host) {
     setWindowTitle(caption);
+    ApplySystemFont(this);
     setModal(true);
     InstallHelpContext(this, helpContext);
     auto* layout = new QHBoxLayout(this);

@@ -4,6 +4,7 @@
 
 #include "view/HelpViewer.h"
 #include "view/KivSpin.h"
+#include "view/SystemFont.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,6 +23,7 @@ TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()>
     : QDialog(parent), FHost(host), FApplyDisplayMode(std::move(applyDisplayMode)) {
     setObjectName(QStringLiteral("frmBriCon"));
     setWindowTitle(QStringLiteral("Brightness and Contrast"));
+    ApplySystemFont(this);
     setModal(true);
     InstallHelpContext(this, 560);
     auto* layout = new QHBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "ChartOptForm.h"
 
 #include "view/DialogButtons.h"
+#include "view/SystemFont.h"
 
 #include <QAbstractAxis>
 #include <QChart>
@@ -78,6 +79,7 @@ void SaveAxis(QAbstractAxis* axis, const QLineEdit* title, const QCheckBox* grid
 TfrmChartOpt::TfrmChartOpt(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmChartOpt"));
     setWindowTitle(QStringLiteral("Chart Options"));
+    ApplySystemFont(this);
 
     grpGeneral = new QGroupBox(QStringLiteral("General"), this);
     grpGeneral->setObjectName(QStringLiteral("grpGeneral"));

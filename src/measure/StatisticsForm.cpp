@@ -3,6 +3,7 @@
 #include "ReportWorkbook.h"
 #include "core/errors.h"
 #include "view/HelpViewer.h"
+#include "view/SystemFont.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -54,6 +55,7 @@ TfrmStatistics::TfrmStatistics(IMessageSink& messages, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), FMessages(messages) {
     setObjectName(QStringLiteral("frmStatistics"));
     setWindowTitle(QStringLiteral("Statistics"));
+    ApplySystemFont(this);
     InstallHelpContext(this, StatisticsHelpContext);
     resize(760, 250);
 

@@ -5,6 +5,7 @@
 #include "KivSpin.h"
 #include "KivTrackBar.h"
 #include "core/fimage.h"
+#include "SystemFont.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -86,6 +87,7 @@ TfrmDisplayMode::TfrmDisplayMode(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmDisplayMode"));
     setWindowTitle(QStringLiteral("Display Mode"));
+    ApplySystemFont(this);
     setFixedSize(290, 178);
 
     Series1 = new QAreaSeries;
