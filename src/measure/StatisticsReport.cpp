@@ -3,7 +3,7 @@
 #include "Statistics.h"
 #include "core/fimage.h"
 
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -44,9 +44,11 @@ bool IsColour(const TFImage& image) {
 } // namespace
 
 std::string FormatReportNumber(double value, const std::string& decimalSeparator) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    std::string text = buffer;
+    // to_chars, not printf: the C library's locale must not pick the decimal point.
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::fixed, 3).ptr;
+    std::string text(buffer, end);
     if (const auto point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, decimalSeparator);
     return text;
