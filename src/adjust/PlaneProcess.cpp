@@ -3,9 +3,6 @@
 #include "core/ParallelRows.h"
 #include "core/Rounding.h"
 
-#include <bit>
-#include <cstring>
-
 namespace qv {
 
 TImageFacts FactsOf(const TFImage& image) {
@@ -93,14 +90,9 @@ void TPointResults::PreviewGreyRow(const float* in, std::uint8_t* bgr, int width
     const std::uint8_t* shown = Shown[0].data();
     int x = 0;
     std::int32_t level[4];
-    // Four grey pixels are twelve equal-in-threes bytes: written as three words, not twelve bytes.
-    static_assert(std::endian::native == std::endian::little);
     for (; x + 4 <= width; x += 4, bgr += 12) {
         Levels4(in + x, level);
-        const std::uint32_t a = shown[level[0]] * 0x010101u, b = shown[level[1]] * 0x010101u;
-        const std::uint32_t c = shown[level[2]] * 0x010101u, d = shown[level[3]] * 0x010101u;
-        const std::uint32_t words[3] = {a | b << 24, b >> 8 | c << 16, c >> 16 | d << 8};
-        std::memcpy(bgr, words, sizeof words);
+        for (int k = 0; k < 4; ++k) bgr[3 * k] = bgr[3 * k + 1] = bgr[3 * k + 2] = shown[level[k]];
     }
     for (; x < width; ++x, bgr += 3) bgr[0] = bgr[1] = bgr[2] = shown[Level(in[x])];
 }
