@@ -77,12 +77,15 @@ void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
         LookUp(kept, in, out, samples);
         return;
     }
-    const float* g = Kept[1].data();
-    const float* b = Kept[2].data();
-    for (int i = 0; i + 2 < samples; i += 3) {
-        out[i] = kept[Level(in[i])];
-        out[i + 1] = g[Level(in[i + 1])];
-        out[i + 2] = b[Level(in[i + 2])];
+    // Channels the command leaves alone (Levels or Curves on one channel) are not looked up.
+    for (int c = 0; c < 3; ++c) {
+        const float* table = Kept[c].data();
+        if (Unchanged[c]) {
+            if (in != out)
+                for (int i = c; i < samples; i += 3) out[i] = in[i];
+            continue;
+        }
+        for (int i = c; i < samples; i += 3) out[i] = table[Level(in[i])];
     }
 }
 
@@ -163,6 +166,15 @@ std::unique_ptr<TPointResults> TabulatePoint(const TPlaneProcess& process,
     }
     results->SameForAllChannels =
         !grey && results->Kept[0] == results->Kept[1] && results->Kept[0] == results->Kept[2];
+    // The planes of an integer kind hold whole levels up to its top, where such a channel's
+    // results are its samples themselves.
+    const int top = static_cast<int>(facts.ColourTop());
+    for (int c = 0; c < channels && !grey; ++c) {
+        const std::vector<float>& k = results->Kept[c];
+        bool same = true;
+        for (int i = 0; i <= top && same; ++i) same = k[static_cast<std::size_t>(i)] == i;
+        results->Unchanged[c] = same;
+    }
     return results;
 }
 

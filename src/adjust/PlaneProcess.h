@@ -65,6 +65,9 @@ public:
 struct TPointResults {
     int Channels = 1;
     bool SameForAllChannels = false;
+    // Colour channels whose every level up to the kind's top is its own result: the worker
+    // leaves them as they are.
+    bool Unchanged[3] = {false, false, false};
     std::vector<float> Kept[3];           // what the worker keeps, per channel
     std::vector<std::uint8_t> Shown[3];   // what the preview shows, per channel (red first)
 
