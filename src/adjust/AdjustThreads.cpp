@@ -13,7 +13,7 @@ namespace qv {
 
 TAdjustThreadBase::TAdjustThreadBase(const TImageFacts& facts, TDispatcher& dispatcher,
                                      int messageBase)
-    : FFacts(facts), FDispatcher(dispatcher), FMessageBase(messageBase) {
+    : TDispatchedThread(dispatcher), FFacts(facts), FMessageBase(messageBase) {
     if (facts.IsGrey())
         FPlane = std::make_unique<TDataContainer>(facts.Width, facts.Height);
     else
@@ -27,20 +27,8 @@ TAdjustThreadBase::~TAdjustThreadBase() {
 
 bool TAdjustThreadBase::Ok() const { return FPlane ? FPlane->Ok() : FPlanesRGB && FPlanesRGB->Ok(); }
 
-void TAdjustThreadBase::Resume() {
-    FThread = std::thread([this] {
-        Execute();
-        FFinished.store(true);
-        FDispatcher.Wake();
-    });
-}
-
-void TAdjustThreadBase::Join() {
-    if (FThread.joinable()) FThread.join();
-}
-
 void TAdjustThreadBase::Post(int message) {
-    FDispatcher.Post(FMessageBase + message, reinterpret_cast<std::uintptr_t>(this));
+    Dispatcher().Post(FMessageBase + message, reinterpret_cast<std::uintptr_t>(this));
 }
 
 // ---- preview ----
@@ -184,8 +172,8 @@ void TPreviewThread::RunPass() {
 
 TWorkerThread::TWorkerThread(const TImageFacts& facts, TDispatcher& dispatcher, int messageBase,
                              TEvent& doneEvent, TProgressRule rule, int threads)
-    : TAdjustThreadBase(facts, dispatcher, messageBase), FDoneEvent(doneEvent), FRule(rule),
-      FThreads(std::max(1, threads)) {}
+    : TAdjustThreadBase(facts, dispatcher, messageBase), FDoneEvent(doneEvent),
+      FProgress(facts.Height, rule), FThreads(std::max(1, threads)) {}
 
 void TWorkerThread::Execute() {
     Progress.store(0);
@@ -200,50 +188,32 @@ void TWorkerThread::Execute() {
     Post(WM_WORKERENDED);
 }
 
-// The percentage after each row of [first, last]: shown whenever it is a multiple of 10 (a text
-// equal to the one on screen is not sent again).
 void TWorkerThread::RowsDone(int first, int last) {
-    const int h = Facts().Height;
-    for (int r = first; r <= last; ++r) {
-        const int rows = FRule == TProgressRule::RowsDone ? r + 1 : r;
-        const int percent = static_cast<int>(std::nearbyint(static_cast<double>(rows) / h * 100));
-        Progress.store(percent);
-        if (percent % 10 != 0 || percent == FLastShown) continue;
-        FLastShown = percent;
-        if (OnProgress) {
-            const std::string text = std::to_string(percent) + "%";
-            Dispatcher().Call([this, text] { OnProgress(text); });
-        }
-    }
+    FProgress.RowsDone(first, last, Progress, [this](const std::string& text) {
+        if (OnProgress) Dispatcher().Call([this, text] { OnProgress(text); });
+    });
 }
 
 void TWorkerThread::ComputeInPlace(const TPlaneProcess& process) {
     const TImageFacts& f = Facts();
     const std::unique_ptr<TPointResults> table = TabulatePoint(process, f);
-    // Rows are independent here, so chunks of rows run on every thread with identical results;
-    // progress is shown between chunks, in row order.
-    // Sixteen chunks: few thread starts, and the percentages of every row are still shown in
-    // order at the end of each chunk.
-    const int chunk = std::max(1, std::min(f.Height, std::max(64, f.Height / 16)));
-    for (int first = 0; first < f.Height && !Terminated(); first += chunk) {
-        const int last = std::min(f.Height, first + chunk);
-        ParallelRows(last - first, f.Width, FThreads, [&](int a, int b) {
-            for (int y = first + a; y < first + b; ++y) {
-                if (table) {
-                    float* row = f.IsGrey() ? Plane()->Row(y) : PlanesRGB()->Row(y);
-                    table->WorkerRow(row, row, f.IsGrey() ? f.Width : 3 * f.Width);
-                } else if (f.IsGrey()) {
-                    float* row = Plane()->Row(y);
-                    process.GreyRow(*Plane(), y, row);
-                    process.GreyFinish(row, f.Width);
-                } else {
-                    float* row = PlanesRGB()->Row(y);
-                    process.ColourRow(*PlanesRGB(), y, row);
-                }
+    // Rows are independent here, so they run on every thread with identical results.
+    ChunkedRows(
+        f.Height, f.Width, FThreads,
+        [&](int y) {
+            if (table) {
+                float* row = f.IsGrey() ? Plane()->Row(y) : PlanesRGB()->Row(y);
+                table->WorkerRow(row, row, f.IsGrey() ? f.Width : 3 * f.Width);
+            } else if (f.IsGrey()) {
+                float* row = Plane()->Row(y);
+                process.GreyRow(*Plane(), y, row);
+                process.GreyFinish(row, f.Width);
+            } else {
+                float* row = PlanesRGB()->Row(y);
+                process.ColourRow(*PlanesRGB(), y, row);
             }
-        });
-        RowsDone(first, last - 1);
-    }
+        },
+        [this](int first, int last) { RowsDone(first, last); }, [this] { return !Terminated(); });
 }
 
 void TWorkerThread::ComputeWithRadius(const TPlaneProcess& process) {

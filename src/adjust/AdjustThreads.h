@@ -8,6 +8,7 @@
 // below, added to the dialog's message base) and synchronous calls (repaint, progress text).
 // Parameters and flags the main thread writes while a thread reads them are atomics.
 #include "PlaneProcess.h"
+#include "RowProgress.h"
 #include "core/ScreenBitmap.h"
 #include "core/ThreadSync.h"
 
@@ -26,12 +27,10 @@ enum TAdjustMessage : int {
 };
 
 // What both threads hold: the image's facts and one copy of its pixels in planes.
-class TAdjustThreadBase {
+class TAdjustThreadBase : public TDispatchedThread {
 public:
     TAdjustThreadBase(const TImageFacts& facts, TDispatcher& dispatcher, int messageBase);
-    virtual ~TAdjustThreadBase();
-    TAdjustThreadBase(const TAdjustThreadBase&) = delete;
-    TAdjustThreadBase& operator=(const TAdjustThreadBase&) = delete;
+    ~TAdjustThreadBase() override;
 
     // False when the planes could not be allocated.
     bool Ok() const;
@@ -39,31 +38,21 @@ public:
     TDataContainer* Plane() const { return FPlane.get(); }
     TDataContainerRGB* PlanesRGB() const { return FPlanesRGB.get(); }
 
-    // Starts the thread function (threads are created suspended).
-    void Resume();
     // Asks the thread to stop at its next check.
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
-    bool Finished() const { return FFinished.load(); }
-    // Waits for the thread function to have returned (after Finished(), this is immediate).
-    void Join();
 
 protected:
-    virtual void Execute() = 0;
     // A process for the parameters held now.
     virtual std::unique_ptr<TPlaneProcess> BuildProcess() const = 0;
     void Post(int message);
-    TDispatcher& Dispatcher() const { return FDispatcher; }
 
 private:
     TImageFacts FFacts;
-    TDispatcher& FDispatcher;
     int FMessageBase;
     std::unique_ptr<TDataContainer> FPlane;
     std::unique_ptr<TDataContainerRGB> FPlanesRGB;
-    std::thread FThread;
     std::atomic<bool> FTerminated{false};
-    std::atomic<bool> FFinished{false};
 };
 
 class TPreviewThread : public TAdjustThreadBase {
@@ -114,9 +103,8 @@ private:
     void ComputeWithRadius(const TPlaneProcess& process);
     void RowsDone(int first, int last);
     TEvent& FDoneEvent;
-    TProgressRule FRule;
+    TRowProgress FProgress;
     int FThreads;
-    int FLastShown = -1;
 };
 
 // The threads of one command: its parameter record P and the routine that builds its process.

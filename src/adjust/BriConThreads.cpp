@@ -16,26 +16,10 @@ TPixelRows PixelRowsOf(const TFImage& image) {
     return p;
 }
 
-TBriConThreadBase::~TBriConThreadBase() {
-    Join();
-}
-
-void TBriConThreadBase::Resume() {
-    FThread = std::thread([this] {
-        Execute();
-        FFinished.store(true);
-        FDispatcher.Wake();
-    });
-}
-
-void TBriConThreadBase::Join() {
-    if (FThread.joinable()) FThread.join();
-}
-
 // ---- render thread ----
 
 TUpdateThread::TUpdateThread(TPixelRows pixels, TScreenBitmap& screen, TDispatcher& dispatcher)
-    : TBriConThreadBase(dispatcher), FPixels(std::move(pixels)), FScreen(screen) {}
+    : TDispatchedThread(dispatcher), FPixels(std::move(pixels)), FScreen(screen) {}
 
 TUpdateThread::~TUpdateThread() {
     Terminate();
@@ -123,8 +107,9 @@ bool TUpdateThread::Render(TJob job) {
 
 TBriConThread::TBriConThread(TPixelRows pixels, std::shared_ptr<const TBriConSetup> setup,
                              TDispatcher& dispatcher, int messageBase, int threads)
-    : TBriConThreadBase(dispatcher), FPixels(std::move(pixels)), FSetup(std::move(setup)),
-      FMessageBase(messageBase), FThreads(std::max(1, threads)) {}
+    : TDispatchedThread(dispatcher), FPixels(std::move(pixels)), FSetup(std::move(setup)),
+      FMessageBase(messageBase), FThreads(std::max(1, threads)),
+      FProgress(static_cast<int>(FPixels.Rows.size()), TProgressRule::RowIndex) {}
 
 TBriConThread::~TBriConThread() {
     Join();
@@ -134,33 +119,16 @@ void TBriConThread::Show(const std::string& text) {
     if (OnProgress) Dispatcher().Call([this, text] { OnProgress(text); });
 }
 
-// The percentage after row r is round(r / height x 100); shown when a multiple of 10 (a text
-// equal to the one on screen is not sent again).
-void TBriConThread::RowsDone(int first, int last) {
-    const int h = static_cast<int>(FPixels.Rows.size());
-    for (int r = first; r <= last; ++r) {
-        const int percent = static_cast<int>(std::nearbyint(static_cast<double>(r) / h * 100));
-        Progress.store(percent);
-        if (percent % 10 != 0 || percent == FLastShown) continue;
-        FLastShown = percent;
-        Show(std::to_string(percent) + "%");
-    }
-}
-
 void TBriConThread::Execute() {
     const int h = static_cast<int>(FPixels.Rows.size());
-    const int w = FPixels.Facts.Width;
-    // Rows are independent: chunks of rows run on every thread with identical results, and the
-    // percentages of a chunk's rows are shown in order once it is done.
-    const int chunk = std::max(1, std::min(h, std::max(64, h / 16)));
-    for (int first = 0; first < h; first += chunk) {
-        const int last = std::min(h, first + chunk);
-        ParallelRows(last - first, w, FThreads, [&](int a, int b) {
-            for (int y = first + a; y < first + b; ++y)
-                BriConApplyRow(*FSetup, FPixels.Rows[y]);
-        });
-        RowsDone(first, last - 1);
-    }
+    // Rows are independent: they run on every thread with identical results. The percentage
+    // after row r is round(r / height x 100).
+    ChunkedRows(
+        h, FPixels.Facts.Width, FThreads, [&](int y) { BriConApplyRow(*FSetup, FPixels.Rows[y]); },
+        [this](int first, int last) {
+            FProgress.RowsDone(first, last, Progress, [this](const std::string& t) { Show(t); });
+        },
+        [] { return true; });
     Show("");
     Dispatcher().Post(FMessageBase + BriConApplyEnded, reinterpret_cast<std::uintptr_t>(this));
 }

@@ -5,6 +5,7 @@
 // open; the apply thread rewrites the pixels in place once, on OK. Calls to the main thread go
 // through the dialog's TDispatcher.
 #include "BriConTables.h"
+#include "RowProgress.h"
 #include "core/ScreenBitmap.h"
 #include "core/ThreadSync.h"
 
@@ -26,30 +27,7 @@ struct TPixelRows {
 };
 TPixelRows PixelRowsOf(const TFImage& image);
 
-// A thread function run once; Finished() turns true (and the dispatcher is woken) when it returns.
-class TBriConThreadBase {
-public:
-    explicit TBriConThreadBase(TDispatcher& dispatcher) : FDispatcher(dispatcher) {}
-    virtual ~TBriConThreadBase();
-    TBriConThreadBase(const TBriConThreadBase&) = delete;
-    TBriConThreadBase& operator=(const TBriConThreadBase&) = delete;
-
-    void Resume();
-    bool Finished() const { return FFinished.load(); }
-    // Waits for the thread function to have returned; the caller has served its calls.
-    void Join();
-
-protected:
-    virtual void Execute() = 0;
-    TDispatcher& Dispatcher() const { return FDispatcher; }
-
-private:
-    TDispatcher& FDispatcher;
-    std::thread FThread;
-    std::atomic<bool> FFinished{false};
-};
-
-class TUpdateThread final : public TBriConThreadBase {
+class TUpdateThread final : public TDispatchedThread {
 public:
     TUpdateThread(TPixelRows pixels, TScreenBitmap& screen, TDispatcher& dispatcher);
     ~TUpdateThread() override;
@@ -95,7 +73,7 @@ private:
     bool FPending = false;
 };
 
-class TBriConThread final : public TBriConThreadBase {
+class TBriConThread final : public TDispatchedThread {
 public:
     // messageBase + BriConApplyEnded is posted when the pixels are done.
     TBriConThread(TPixelRows pixels, std::shared_ptr<const TBriConSetup> setup,
@@ -110,13 +88,12 @@ protected:
     void Execute() override;
 
 private:
-    void RowsDone(int first, int last);
     void Show(const std::string& text);
     const TPixelRows FPixels;
     const std::shared_ptr<const TBriConSetup> FSetup;
     int FMessageBase;
     int FThreads;
-    int FLastShown = -1;
+    TRowProgress FProgress;
 };
 
 enum TBriConMessage : int { BriConApplyEnded = 0 };

@@ -36,4 +36,20 @@ void ParallelRows(int rows, long long pixelsPerRow, int threads, Body&& body) {
     for (std::thread& t : pool) t.join();
 }
 
+// Rows 0 … rows - 1 through ParallelRows in about sixteen chunks: few thread starts, and after
+// each chunk done(first, last) runs on the calling thread, in row order (progress texts). A chunk
+// is started only while goOn() holds.
+template <class Body, class Done, class GoOn>
+void ChunkedRows(int rows, long long pixelsPerRow, int threads, Body&& body, Done&& done,
+                 GoOn&& goOn) {
+    const int chunk = std::max(1, std::min(rows, std::max(64, rows / 16)));
+    for (int first = 0; first < rows && goOn(); first += chunk) {
+        const int last = std::min(rows, first + chunk);
+        ParallelRows(last - first, pixelsPerRow, threads, [&](int a, int b) {
+            for (int y = first + a; y < first + b; ++y) body(y);
+        });
+        done(first, last - 1);
+    }
+}
+
 } // namespace qv

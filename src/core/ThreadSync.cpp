@@ -92,4 +92,18 @@ void TDispatcher::WaitUntil(const std::function<bool()>& done) {
     }
 }
 
+TDispatchedThread::~TDispatchedThread() { Join(); }
+
+void TDispatchedThread::Resume() {
+    FThread = std::thread([this] {
+        Execute();
+        FFinished.store(true);
+        FDispatcher.Wake();
+    });
+}
+
+void TDispatchedThread::Join() {
+    if (FThread.joinable()) FThread.join();
+}
+
 } // namespace qv

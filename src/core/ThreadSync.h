@@ -3,11 +3,13 @@
 // dispatcher through which a thread posts numbered messages to its dialog and runs calls on the
 // main thread. Messages and calls are served in the order they were made, so a message posted
 // before a call is handled before the call runs.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace qv {
 
@@ -61,6 +63,31 @@ private:
     std::deque<TItem> FItems;
     THandler FHandler;
     std::uint64_t FWakes = 0;
+};
+
+// A thread function run once, started on request; Finished() turns true, and the dispatcher is
+// woken, when it returns. A derived class joins in its own destructor, before its members go.
+class TDispatchedThread {
+public:
+    explicit TDispatchedThread(TDispatcher& dispatcher) : FDispatcher(dispatcher) {}
+    virtual ~TDispatchedThread();
+    TDispatchedThread(const TDispatchedThread&) = delete;
+    TDispatchedThread& operator=(const TDispatchedThread&) = delete;
+
+    // Starts the thread function (threads are created suspended).
+    void Resume();
+    bool Finished() const { return FFinished.load(); }
+    // Waits for the thread function to have returned (after Finished(), this is immediate).
+    void Join();
+
+protected:
+    virtual void Execute() = 0;
+    TDispatcher& Dispatcher() const { return FDispatcher; }
+
+private:
+    TDispatcher& FDispatcher;
+    std::thread FThread;
+    std::atomic<bool> FFinished{false};
 };
 
 } // namespace qv
