@@ -46,12 +46,7 @@ TfrmAdjust::TfrmAdjust(IAdjustHost& host, QWidget* parent, const QString& captio
     FBody = new QVBoxLayout;
     layout->addLayout(FBody, 1);
 
-    const TAdjustButtons buttons = MakeAdjustButtons(this);
-    btnOK = buttons.OK;
-    btnCancel = buttons.Cancel;
-    btnReset = buttons.Reset;
-    chkPreview = buttons.Preview;
-    layout->addLayout(buttons.Column);
+    layout->addLayout(MakeAdjustButtonsOf(this));
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmAdjust::btnOKClick);
     connect(btnReset, &QPushButton::clicked, this, [this] { ResetControls(); });

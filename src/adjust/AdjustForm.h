@@ -29,6 +29,17 @@ struct TAdjustButtons {
 };
 TAdjustButtons MakeAdjustButtons(QDialog* dialog);
 
+// Makes the column and hands its buttons to the dialog's members of the usual names.
+template <class TDialog>
+QVBoxLayout* MakeAdjustButtonsOf(TDialog* dialog) {
+    const TAdjustButtons b = MakeAdjustButtons(dialog);
+    dialog->btnOK = b.OK;
+    dialog->btnCancel = b.Cancel;
+    dialog->btnReset = b.Reset;
+    dialog->chkPreview = b.Preview;
+    return b.Column;
+}
+
 class TfrmAdjust : public QDialog {
     Q_OBJECT
 public:

@@ -43,12 +43,7 @@ TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()>
     grid->addWidget(edtCon, 3, 1);
     layout->addWidget(grpBriCon, 1);
 
-    const TAdjustButtons buttons = MakeAdjustButtons(this);
-    btnOK = buttons.OK;
-    btnCancel = buttons.Cancel;
-    btnReset = buttons.Reset;
-    chkPreview = buttons.Preview;
-    layout->addLayout(buttons.Column);
+    layout->addLayout(MakeAdjustButtonsOf(this));
 
     connect(trkBri, &QSlider::valueChanged, this, &TfrmBriCon::trkBriChange);
     connect(edtBri, &TKivSpin::Change, this, &TfrmBriCon::edtBriChange);
