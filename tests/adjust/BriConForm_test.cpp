@@ -104,13 +104,6 @@ TEST_F(BriConForm, ResetPutsBothBackToZeroAndValuesPersistBetweenShowings) {
 
 class MainBriCon : public MainWindowTest {
 protected:
-    TfrmMain& OpenKind(TKindFile kind, const char* name) {
-        TfrmMain& w = NewWindow();
-        const std::string file = Files.File(name);
-        MakeImageFile(kind, file, 24, 16);
-        w.OpenImage(file);
-        return w;
-    }
     std::vector<std::uint8_t> Screen() const {
         const TScreenBitmap& s = Window->Image()->ScreenBitmap;
         return {s.Bits(), s.Bits() + static_cast<std::size_t>(s.Stride()) * s.Height()};

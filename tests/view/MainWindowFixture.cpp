@@ -95,6 +95,14 @@ TfrmMain& MainWindowTest::NewWindow() {
     return *Window;
 }
 
+TfrmMain& MainWindowTest::OpenKind(TKindFile kind, const char* name) {
+    TfrmMain& w = NewWindow();
+    const std::string file = Files.File(name);
+    MakeImageFile(kind, file, 24, 16);
+    w.OpenImage(file);
+    return w;
+}
+
 void MainWindowTest::SetFitRoom(int width, int height) {
     Window->setWindowState(Qt::WindowNoState);
     for (int i = 0; i < 3; ++i) {

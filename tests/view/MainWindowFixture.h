@@ -56,6 +56,8 @@ protected:
     void TearDown() override;
     // A fresh window, shown, messages recorded; the previous one is closed first.
     TfrmMain& NewWindow();
+    // A fresh window with a 24 x 16 image of the kind, saved as name in Files, opened.
+    TfrmMain& OpenKind(TKindFile kind, const char* name);
     // Sets the window so that the room FitToWindow fits into is width x height.
     void SetFitRoom(int width, int height);
     // The actions enabled now.

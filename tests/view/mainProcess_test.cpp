@@ -16,13 +16,6 @@ namespace {
 
 class MainProcessTest : public MainWindowTest {
 protected:
-    TfrmMain& OpenKind(TKindFile kind, const char* name) {
-        TfrmMain& w = NewWindow();
-        const std::string file = Files.File(name);
-        MakeImageFile(kind, file, 24, 16);
-        w.OpenImage(file);
-        return w;
-    }
     bool UndoOffered() const { return Window->Action("acnEditUndo")->isEnabled(); }
 };
 
