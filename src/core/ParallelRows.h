@@ -2,19 +2,18 @@
 // Splits a row range among threads. Only for loops whose rows are independent, so the result is
 // identical to a single-threaded run whatever the thread count.
 #include <algorithm>
-#include <thread>
-#include <vector>
+
+#include "ThreadPool.h"
 
 namespace qv {
 
-// Both cores of the machine, or what the system reports.
+// The thread count every parallel loop is given: the program's pool.
 inline int HardwareThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(n);
+    return ProgramThreads().Threads();
 }
 
-// Calls body(first, last) on consecutive row ranges covering [0, rows). A thread gets at least
-// 16k pixels: fewer are not worth its start-up cost.
+// Calls body(first, last) on consecutive row ranges covering [0, rows), on the program's pool.
+// A range gets at least 16k pixels: fewer are not worth the hand-over.
 template <class Body>
 void ParallelRows(int rows, long long pixelsPerRow, int threads, Body&& body) {
     constexpr long long MinPixelsPerThread = 16384;
@@ -25,15 +24,11 @@ void ParallelRows(int rows, long long pixelsPerRow, int threads, Body&& body) {
         if (rows > 0) body(0, rows);
         return;
     }
-    std::vector<std::thread> pool;
-    pool.reserve(n - 1);
-    for (int i = 1; i < n; ++i) {
+    ProgramThreads().Run(n, [&](int i) {
         const int first = static_cast<int>(static_cast<long long>(rows) * i / n);
         const int last = static_cast<int>(static_cast<long long>(rows) * (i + 1) / n);
-        pool.emplace_back([&body, first, last] { body(first, last); });
-    }
-    body(0, static_cast<int>(static_cast<long long>(rows) / n));
-    for (std::thread& t : pool) t.join();
+        body(first, last);
+    });
 }
 
 // Rows 0 … rows - 1 through ParallelRows in about sixteen chunks: few thread starts, and after

@@ -1,0 +1,47 @@
+#include "Progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+TProgress::TProgress() : FShared(std::make_shared<TShared>()) {}
+
+TProgress::TProgress(TReport report, const std::atomic<bool>* cancel)
+    : FShared(std::make_shared<TShared>()) {
+    FShared->Report = std::move(report);
+    FShared->Cancel = cancel;
+}
+
+bool TProgress::Cancelled() const {
+    return FShared->Cancel && FShared->Cancel->load(std::memory_order_relaxed);
+}
+
+void TProgress::Set(double done) const {
+    const double share = FFrom + FSpan * std::clamp(done, 0.0, 1.0);
+    const int percent = std::clamp(static_cast<int>(std::floor(share * 100 + 1e-9)), 0, 100);
+    TShared& s = *FShared;
+    if (!s.Report || percent <= s.Shown.load(std::memory_order_relaxed)) return;
+    // Under the lock, so that reports from several threads still arrive rising.
+    std::lock_guard lock(s.Mutex);
+    if (percent <= s.Shown.load()) return;
+    s.Shown.store(percent);
+    s.Report(percent);
+}
+
+void TProgress::Count(long long done, long long total) const {
+    Set(total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0);
+}
+
+TProgress TProgress::Stage(double from, double to) const {
+    TProgress stage = *this;
+    stage.FFrom = FFrom + FSpan * from;
+    stage.FSpan = FSpan * (to - from);
+    return stage;
+}
+
+TProgress TProgress::Step(int i, int n) const {
+    return Stage(static_cast<double>(i) / n, static_cast<double>(i + 1) / n);
+}
+
+} // namespace qv
