@@ -10,6 +10,8 @@
 #include <fitsio.h>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +63,17 @@ void CfitsioWrite(const std::string& name, int imageType, int dataType, const vo
     fits_write_img(file, dataType, 1, Count, const_cast<void*>(samples), &status);
     fits_close_file(file, &status);
     Check(status, "cfitsio write");
+}
+
+// The durability our writer has: the data and the folder entry flushed to the disk.
+void CfitsioWriteDurable(const std::string& name, int imageType, int dataType,
+                         const void* samples) {
+    CfitsioWrite(name, imageType, dataType, samples);
+    for (const std::string& path : {name, Folder.string()}) {
+        const int fd = open(path.c_str(), O_RDONLY);
+        if (fd < 0 || fsync(fd) != 0) std::abort();
+        close(fd);
+    }
 }
 
 void CfitsioReadInto(const std::string& name, int dataType, void* samples) {
@@ -147,6 +160,12 @@ void BM_Write16_Cfitsio(benchmark::State& state) {
         CfitsioWrite(name, USHORT_IMG, TUSHORT, Frames().Words.data());
     SetUp(state);
 }
+void BM_Write16_CfitsioFsync(benchmark::State& state) {
+    const std::string name = (Folder / "w16-cfitsio-fsync.fit").string();
+    for (auto _ : state)
+        CfitsioWriteDurable(name, USHORT_IMG, TUSHORT, Frames().Words.data());
+    SetUp(state);
+}
 void BM_WriteFloat_Ours(benchmark::State& state) {
     const std::string name = (Folder / "wf-ours.fit").string();
     for (auto _ : state)
@@ -157,6 +176,12 @@ void BM_WriteFloat_Cfitsio(benchmark::State& state) {
     const std::string name = (Folder / "wf-cfitsio.fit").string();
     for (auto _ : state)
         CfitsioWrite(name, FLOAT_IMG, TFLOAT, Frames().Floats.data());
+    SetUp(state);
+}
+void BM_WriteFloat_CfitsioFsync(benchmark::State& state) {
+    const std::string name = (Folder / "wf-cfitsio-fsync.fit").string();
+    for (auto _ : state)
+        CfitsioWriteDurable(name, FLOAT_IMG, TFLOAT, Frames().Floats.data());
     SetUp(state);
 }
 
@@ -197,8 +222,10 @@ QV_FITS_BENCH(BM_ReadFloat_Cfitsio, 4);
 QV_FITS_BENCH(BM_ReadFloat_CfitsioPaged, 4);
 QV_FITS_BENCH(BM_Write16_Ours, 2);
 QV_FITS_BENCH(BM_Write16_Cfitsio, 2);
+QV_FITS_BENCH(BM_Write16_CfitsioFsync, 2);
 QV_FITS_BENCH(BM_WriteFloat_Ours, 4);
 QV_FITS_BENCH(BM_WriteFloat_Cfitsio, 4);
+QV_FITS_BENCH(BM_WriteFloat_CfitsioFsync, 4);
 QV_FITS_BENCH(BM_Open16_TFImage, 2);
 QV_FITS_BENCH(BM_OpenFloat_TFImage, 4);
 

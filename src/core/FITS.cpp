@@ -640,11 +640,15 @@ int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& he
     const bool agrees = IsSupported(layout.BitPix) && layout.BitPix == source.BitPix() &&
                         layout.Width > 0 && layout.Width == source.Width() && layout.Height > 0 &&
                         layout.Height == source.Height();
+    if (!agrees) {
+        ShowErrorNumber(sink, 2001);
+        return -1;
+    }
     TSafeFile file(name);
     const std::string head = HeaderBytes(header);
-    if (!agrees || !file.Open() || !file.Write(head.data(), head.size()) ||
+    if (!file.Open() || !file.Write(head.data(), head.size()) ||
         !WriteSamples(file, layout, source) || !file.Commit()) {
-        ShowErrorNumber(sink, 2001);
+        ShowError(sink, file.FailureText());
         return -1;
     }
     return 0;

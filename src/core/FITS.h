@@ -90,8 +90,9 @@ struct TFITSBuffer {
 int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header, TFITSBuffer& buffer);
 
 // Writes the header lines (cut or padded to 80 columns, padded to a record) and the samples scaled
-// back with the header's BZERO and BSCALE. The file is written beside the target and renamed over
-// it only when complete, so a failed write leaves any existing file untouched. 0 or -1.
+// back with the header's BZERO and BSCALE, through TSafeFile: a failed write leaves any existing
+// file untouched and says why ("<name> cannot be saved: <reason>."); header and samples that
+// disagree give error 2001. 0 or -1.
 int WriteFITS(IMessageSink& sink, const std::string& name, const TFITSHeader& header,
               const IFITSRowSource& source);
 // The flat-buffer form: "samples" holds NAXIS1 x NAXIS2 words (BITPIX 16) or floats (-32).

@@ -61,15 +61,24 @@ static Exiv2::ExifData Resized(const Exiv2::ExifData& source, long width, long h
     return exif;
 }
 
-bool TimgData::WriteExif(const std::string& name, long width, long height) const {
+bool TimgData::WriteExif(std::vector<std::uint8_t>& jpeg, long width, long height) const {
     long statedWidth = 0, statedHeight = 0;
     const bool sameSize = !ExifImageSize(statedWidth, statedHeight) ||
                           (statedWidth == width && statedHeight == height);
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
+        Exiv2::Image::AutoPtr image =
+            Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
         image->readMetadata();
         image->setExifData(sameSize ? FState->Exif : Resized(FState->Exif, width, height));
         image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        if (io.open() != 0) return false;
+        Exiv2::IoCloser closer(io);
+        std::vector<std::uint8_t> written(static_cast<std::size_t>(io.size()));
+        if (io.read(written.data(), static_cast<long>(written.size())) !=
+            static_cast<long>(written.size()))
+            return false;
+        jpeg.swap(written);
     } catch (const std::exception&) {
         return false;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // Metadata holder of an image opened from a JPEG file: its EXIF block (and later its IPTC block
 // and comment), read and written through Exiv2.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -22,9 +24,10 @@ public:
     // ImageWidth/ImageLength); false when it states none.
     bool ExifImageSize(long& width, long& height) const;
 
-    // Writes the EXIF block into an existing JPEG file. When the block states a size other than
-    // width x height, the written copy states width x height instead; the held block is unchanged.
-    bool WriteExif(const std::string& name, long width, long height) const;
+    // Writes the EXIF block into the bytes of a JPEG file, in memory (the caller writes the file
+    // and sees every write). When the block states a size other than width x height, the written
+    // copy states width x height instead; the held block is unchanged. False leaves jpeg as it was.
+    bool WriteExif(std::vector<std::uint8_t>& jpeg, long width, long height) const;
 
 private:
     struct TState;

@@ -1,8 +1,14 @@
 #pragma once
-// Replaces a file only when its new contents are complete: the data goes to a temporary file in
-// the target's folder, which is renamed over the target on Commit. Until then, and whenever the
-// write fails, the old file stays as it was. The temporary is removed unless committed.
+// Replaces a file only when its new contents are complete and on the disk. The data goes to an
+// unnamed file in the target's folder (a killed save leaves nothing behind); Commit flushes it,
+// gives it the old file's permissions, puts it in place under the target's name and flushes the
+// folder, so a power cut leaves the old file or the new one. Every write's result is seen: after a
+// failed write, Commit refuses and the old file stays byte-identical. An existing file without
+// write permission is not replaced.
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -13,22 +19,35 @@ public:
     TSafeFile(const TSafeFile&) = delete;
     TSafeFile& operator=(const TSafeFile&) = delete;
 
-    // Creates the temporary file; false when the folder does not allow it.
+    // Creates the temporary file; false when the target is write-protected or the folder refuses.
     bool Open();
-    // Descriptor of the open temporary file, for writers that write themselves.
-    int Descriptor() const { return FFd; }
-    // Path of the temporary file, for writers that want a name (FreeImage, Exiv2).
-    const std::string& TempName() const { return FTemp; }
-    // Writes all bytes; false on any error.
+    // Writes all bytes at the current position; false on any error, and every later step fails.
     bool Write(const void* data, std::size_t bytes);
-    // Closes the temporary, gives it the target's permissions and renames it over the target.
+    // Positioning for writers that go back (TIFF rewrites its directory offsets).
+    bool Seek(std::int64_t offset, int whence);
+    std::int64_t Tell() const;
+    // Everything written so far, and its replacement (a metadata pass over the whole file).
+    bool ReadAll(std::vector<std::uint8_t>& bytes);
+    bool Rewrite(const std::vector<std::uint8_t>& bytes);
+    // Flushes the data and puts the file in place; false leaves the old file as it was.
     bool Commit();
 
+    // Why the last failed step failed, in the system's words ("No space left on device").
+    const std::string& Reason() const { return FReason; }
+    // "<name> cannot be saved: <reason>."
+    std::string FailureText() const;
+
 private:
+    bool Fail(const std::string& reason);
+    bool FailErrno();
+    bool LinkIntoPlace();
+
     std::string FTarget;
-    std::string FTemp;
+    std::string FNamedTemp; // only where the file system has no unnamed files
     int FFd = -1;
+    bool FFailed = false;
     bool FCommitted = false;
+    std::string FReason;
 };
 
 } // namespace qv

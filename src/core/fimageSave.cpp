@@ -1,11 +1,13 @@
-// TFImage: saving image files. Every save writes a temporary file beside the target and renames it
-// over the target only when it is complete, so a failed save leaves the old file as it was.
+// TFImage: saving image files. Every save writes through TSafeFile, which sees every write and
+// replaces the target only with a complete, flushed file, so a failed save leaves the old file as
+// it was.
 #include "fimage.h"
 
 #include "SafeFile.h"
 #include "fileio.h"
 
 #include <array>
+#include <vector>
 
 namespace qv {
 
@@ -20,17 +22,53 @@ static bool CanExport(FREE_IMAGE_FORMAT fif, FIBITMAP* dib) {
                : FreeImage_FIFSupportsExportType(fif, type);
 }
 
+// FreeImage writes through these into our own file, so no failed write goes unseen.
+static unsigned DLL_CALLCONV ReadNothing(void*, unsigned, unsigned, fi_handle) {
+    return 0;
+}
+
+static unsigned DLL_CALLCONV WriteToFile(void* buffer, unsigned size, unsigned count,
+                                         fi_handle handle) {
+    const std::size_t bytes = static_cast<std::size_t>(size) * count;
+    return static_cast<TSafeFile*>(handle)->Write(buffer, bytes) ? count : 0;
+}
+
+static int DLL_CALLCONV SeekInFile(fi_handle handle, long offset, int origin) {
+    return static_cast<TSafeFile*>(handle)->Seek(offset, origin) ? 0 : -1;
+}
+
+static long DLL_CALLCONV TellInFile(fi_handle handle) {
+    return static_cast<long>(static_cast<TSafeFile*>(handle)->Tell());
+}
+
+static bool EncodeInto(TSafeFile& file, FREE_IMAGE_FORMAT fif, FIBITMAP* dib, int flags) {
+    FreeImageIO io{ReadNothing, WriteToFile, SeekInFile, TellInFile};
+    return FreeImage_SaveToHandle(fif, dib, &io, &file, flags);
+}
+
+// The EXIF block goes into the written JPEG's bytes; the picture is saved even when the block
+// cannot be carried, but not when writing the result fails.
+static bool CarryExif(TSafeFile& file, const TimgData& exif, long width, long height) {
+    std::vector<std::uint8_t> bytes;
+    if (!file.ReadAll(bytes)) return false;
+    return !exif.WriteExif(bytes, width, height) || file.Rewrite(bytes);
+}
+
 int TFImage::SaveWithFreeImage(const std::string& name, int format, int flags, bool carryExif) {
     const std::string target = name.empty() ? FileName : name;
     try {
-        TSafeFile file(target);
         const auto fif = static_cast<FREE_IMAGE_FORMAT>(format);
-        const bool saved = Dib && CanExport(fif, Dib) && file.Open() &&
-                           FreeImage_Save(fif, Dib, file.TempName().c_str(), flags);
-        // The picture is saved even when its metadata cannot be carried.
-        if (saved && carryExif && Exif.HasExif()) Exif.WriteExif(file.TempName(), Width, Height);
-        if (!saved || !file.Commit()) {
+        if (!Dib || !CanExport(fif, Dib)) {
             ShowError(FMessages, SaveErrorText);
+            return -1;
+        }
+        TSafeFile file(target);
+        const bool encoded = file.Open() && EncodeInto(file, fif, Dib, flags);
+        const bool complete =
+            encoded && (!carryExif || !Exif.HasExif() || CarryExif(file, Exif, Width, Height));
+        if (!complete || !file.Commit()) {
+            // Our own file tells why when it was the file; otherwise the encoder gave up.
+            ShowError(FMessages, file.Reason().empty() ? SaveErrorText : file.FailureText());
             return -1;
         }
         FileName = target;

@@ -1,15 +1,15 @@
 #include "core/FITS.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <regex>
-#include <sys/resource.h>
+
 
 using namespace qv;
 using qv::test::ReadAll;
@@ -455,26 +455,6 @@ private:
     std::vector<std::uint8_t> FData;
 };
 
-// Lowers the largest file this process may write, for the length of a scope.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = FOld;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
 } // namespace
 
 TEST_F(TFitsFiles, AFailedWriteLeavesTheOldFileAsItWas) {
@@ -499,18 +479,19 @@ TEST_F(TFitsFiles, AFailedWriteLeavesTheOldFileAsItWas) {
 
     {
         Sink.Clear();
-        TFileSizeLimit limit(4096); // the disk "fills up" in the middle of the samples
+        test::TFileSizeLimit limit(4096); // the disk "fills up" in the middle of the samples
         EXPECT_EQ(WriteFITS(Sink, path, header, words.data(), words.size()), -1);
     }
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{error2001});
+    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{path + " cannot be saved: File too large."});
     EXPECT_EQ(ReadAll(path), "the old file");
     // No temporary is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);
 
     Sink.Clear();
-    EXPECT_EQ(WriteFITS(Sink, Dir.File("no/such/folder.fit"), header, words.data(), words.size()),
-              -1);
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{error2001});
+    const std::string lost = Dir.File("no/such/folder.fit");
+    EXPECT_EQ(WriteFITS(Sink, lost, header, words.data(), words.size()), -1);
+    EXPECT_EQ(Sink.Texts(),
+              std::vector<std::string>{lost + " cannot be saved: No such file or directory."});
 }
 
 TEST_F(TFitsFiles, HeaderLinesAreCutOrPaddedTo80AndEndAtTheFirstEnd) {

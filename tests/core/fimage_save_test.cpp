@@ -137,11 +137,15 @@ TEST_F(FImageSaveTest, AFailedSaveLeavesTheOldFileByteIdentical) {
     ASSERT_EQ(Image.AllocateGrey(4, 4, 2835, 2835, 32), 0);
     FillPattern(Image);
     EXPECT_EQ(Image.SaveToFile(png), -1); // PNG takes no float data
-    EXPECT_EQ(Image.SaveTIFF(Dir.File("missing-folder/x.tif"), 1), -1);
+    const std::string lost = Dir.File("missing-folder/x.tif");
+    EXPECT_EQ(Image.SaveTIFF(lost, 1), -1);
     TFImage colour(Sink);
     ASSERT_EQ(colour.AllocateRGB(4, 4, 2835, 2835, 24), 0);
     EXPECT_EQ(colour.SaveFITS(fit), -1);
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>(3, SaveError));
+    EXPECT_EQ(Sink.Texts(),
+              (std::vector<std::string>{SaveError,
+                                        lost + " cannot be saved: No such file or directory.",
+                                        SaveError}));
     EXPECT_EQ(test::ReadAll(png), "the old picture");
     EXPECT_EQ(test::ReadAll(fit), "the old FITS file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 2);
