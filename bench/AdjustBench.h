@@ -52,8 +52,8 @@ inline float* PlaneData(const TAdjustThreadBase& t) {
 // worker's reused planes would be. TThread is any concrete thread class: it only holds planes.
 template <class TThread> void PlaneCopy(benchmark::State& state, TBench& b) {
     const TImageFacts facts = FactsOf(b.Image);
-    TThread source(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone, 2);
-    TThread target(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone, 2);
+    TThread source(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone);
+    TThread target(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone);
     ImageToPlanes(b.Image, source.Plane(), source.PlanesRGB());
     std::memset(PlaneData(target), 0, PlaneBytes(facts));
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void RunWorker(benchmark::State& state, TBench& b, const P& params) {
     for (auto _ : state) {
         state.PauseTiming();
         b.Event.Reset();
-        TThread worker(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone, 2);
+        TThread worker(facts, b.Dispatcher, 0, b.Event, TProgressRule::RowsDone);
         worker.SetParams(params);
         ImageToPlanes(b.Image, worker.Plane(), worker.PlanesRGB());
         bool ready = false;

@@ -77,7 +77,8 @@ bool TAdjustSession::HandleMessage(int message) {
     case WM_RESULTREADY:
         if (!FWorker) return false;
         FBusy = false;
-        WriteBack();
+        // A stopped worker's planes are not a result: the image stays as it was.
+        if (FWorker->Completed()) WriteBack();
         FDoneEvent.Set();
         return false;
     case WM_WORKERENDED:

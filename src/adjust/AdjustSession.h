@@ -66,9 +66,6 @@ public:
     IAdjustHost& Host() const { return FHost; }
     int MessageBase() const { return FMessageBase; }
 
-    // Worker threads used for a pass over independent rows.
-    int WorkerThreads = 2;
-
 protected:
     // Raises the restart flag and wakes the preview thread, when previews are on; the
     // caller has stored the new parameters in the thread first.
@@ -95,7 +92,7 @@ private:
     std::unique_ptr<TWorkerThread> FWorker;
 };
 
-// A command's session: its parameter record P and the routine that builds its process.
+// A command's session: its parameter record P and the routine that makes its process.
 template <class P, TMakeProcess<P> Make>
 class TAdjustSessionOf final : public TAdjustSession {
 public:
@@ -120,9 +117,11 @@ protected:
                                           Host().CurrentImage().ScreenBitmap);
     }
     std::unique_ptr<TWorkerThread> MakeWorker(const TImageFacts& facts) override {
-        auto worker = std::make_unique<TWorker>(facts, Dispatcher(), MessageBase(), DoneEvent(),
-                                                Rule(), WorkerThreads);
-        worker->SetParams(FOkParams);
+        auto worker =
+            std::make_unique<TWorker>(facts, Dispatcher(), MessageBase(), DoneEvent(), Rule());
+        // The set-up the preview ran for these parameters is not run again.
+        const auto* preview = static_cast<const TPreview*>(PreviewThread());
+        worker->SetParams(FOkParams, preview ? preview->PreparedFor(FOkParams) : nullptr);
         return worker;
     }
 

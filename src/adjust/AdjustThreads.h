@@ -7,12 +7,13 @@
 // Both talk to the main thread only through the dialog's TDispatcher: numbered messages (offsets
 // below, added to the dialog's message base) and synchronous calls (repaint, progress text).
 // Parameters and flags the main thread writes while a thread reads them are atomics.
-#include "PlaneProcess.h"
-#include "RowProgress.h"
+#include "CommandRun.h"
 #include "core/ScreenBitmap.h"
 #include "core/ThreadSync.h"
 
 #include <atomic>
+#include <concepts>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -37,15 +38,18 @@ public:
     const TImageFacts& Facts() const { return FFacts; }
     TDataContainer* Plane() const { return FPlane.get(); }
     TDataContainerRGB* PlanesRGB() const { return FPlanesRGB.get(); }
+    TPlanes Planes() const { return {FPlane.get(), FPlanesRGB.get()}; }
 
     // Asks the thread to stop at its next check.
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
 
 protected:
-    // A process for the parameters held now.
-    virtual std::unique_ptr<TPlaneProcess> BuildProcess() const = 0;
+    // The prepared process for the parameters held now; null when they change nothing or when
+    // its set-up was stopped (by progress's cancel).
+    virtual std::shared_ptr<const TPlaneProcess> BuildProcess(const TProgress& progress) = 0;
     void Post(int message);
+    const std::atomic<bool>& TerminatedFlag() const { return FTerminated; }
 
 private:
     TImageFacts FFacts;
@@ -75,13 +79,18 @@ protected:
     void Execute() override;
 
 private:
-    class TRowHelper;
     void RunPass();
-    void DrawRow(const TPlaneProcess& process, const TPointResults* table, int y,
-                 float* scratch) const;
+    std::shared_ptr<const TPlaneProcess> BuildForPass();
+    // Draws rows [first, last) of the result into the screen bitmap.
+    void DrawRows(const TPlaneProcess& process, const TPointResults* table, TPlanes source,
+                  int first, int last) const;
+    bool ComputeWhole(const TPlaneProcess& process, TPlanes& scratch);
+    bool Interrupted() const { return Terminated() || RestartRequested.load(); }
     TEvent& FPreviewEvent;
     TScreenBitmap& FScreen;
-    std::unique_ptr<TRowHelper> FHelper;
+    // Whole-plane commands work on a copy, so each pass starts from the image again.
+    std::unique_ptr<TDataContainer> FScratch;
+    std::unique_ptr<TDataContainerRGB> FScratchRGB;
     std::atomic<int> FCompleted{0};
     std::atomic<int> FRestarts{0};
 };
@@ -89,57 +98,84 @@ private:
 class TWorkerThread : public TAdjustThreadBase {
 public:
     TWorkerThread(const TImageFacts& facts, TDispatcher& dispatcher, int messageBase,
-                  TEvent& doneEvent, TProgressRule rule, int threads);
+                  TEvent& doneEvent, TProgressRule rule);
 
     std::atomic<int> Progress{0};
     // Runs on the main thread (through the dispatcher): show the percentage, e.g. "40%".
     std::function<void(const std::string&)> OnProgress;
+    // True once the result in the planes is complete (not stopped, memory had).
+    bool Completed() const { return FCompleted.load(); }
 
 protected:
     void Execute() override;
 
 private:
-    void ComputeInPlace(const TPlaneProcess& process);
-    void ComputeWithRadius(const TPlaneProcess& process);
-    void RowsDone(int first, int last);
+    void ShowProgress(int percent);
     TEvent& FDoneEvent;
-    TRowProgress FProgress;
-    int FThreads;
+    TProgressRule FRule;
+    std::atomic<bool> FCompleted{false};
 };
 
-// The threads of one command: its parameter record P and the routine that builds its process.
-// A null process means the parameters change nothing: the worker leaves its planes as they are
-// and a preview pass draws nothing.
-template <class P>
-using TMakeProcess = std::unique_ptr<TPlaneProcess> (*)(const P&, const TImageFacts&);
-
+// The threads of one command: its parameter record P and the routine that makes its process.
+// The preview keeps the process it prepared for the parameters last seen, and a worker started
+// with the same parameters takes it instead of running the set-up again.
 template <class P, TMakeProcess<P> Make>
 class TPreviewThreadOf final : public TPreviewThread {
 public:
     using TPreviewThread::TPreviewThread;
     void SetParams(const P& params) { FParams.store(std::make_shared<const P>(params)); }
 
+    // The prepared process for exactly these parameters, or null.
+    std::shared_ptr<const TPlaneProcess> PreparedFor(const P& params) const {
+        if constexpr (std::equality_comparable<P>) {
+            std::lock_guard lock(FMutex);
+            if (FPreparedParams && *FPreparedParams == params) return FPrepared;
+        }
+        return nullptr;
+    }
+
 protected:
-    std::unique_ptr<TPlaneProcess> BuildProcess() const override {
+    std::shared_ptr<const TPlaneProcess> BuildProcess(const TProgress& progress) override {
         const std::shared_ptr<const P> p = FParams.load();
-        return p ? Make(*p, Facts()) : nullptr;
+        if (!p) return nullptr;
+        if (auto kept = PreparedFor(*p)) return kept;
+        TPreparedProcess made = PrepareProcess<P, Make>(*p, Facts(), Planes(), progress);
+        if (!made.Ok || !made.Process) return nullptr;
+        std::shared_ptr<const TPlaneProcess> process = std::move(made.Process);
+        std::lock_guard lock(FMutex);
+        FPreparedParams = p;
+        FPrepared = process;
+        return process;
     }
 
 private:
     std::atomic<std::shared_ptr<const P>> FParams;
+    mutable std::mutex FMutex;
+    std::shared_ptr<const P> FPreparedParams;
+    std::shared_ptr<const TPlaneProcess> FPrepared;
 };
 
 template <class P, TMakeProcess<P> Make>
 class TWorkerThreadOf final : public TWorkerThread {
 public:
     using TWorkerThread::TWorkerThread;
-    void SetParams(const P& params) { FParams = params; }
+    // Written before Resume, read only by the thread afterwards. A prepared process, when given,
+    // is the one the preview made for the same parameters.
+    void SetParams(const P& params, std::shared_ptr<const TPlaneProcess> prepared = nullptr) {
+        FParams = params;
+        FPrepared = std::move(prepared);
+    }
 
 protected:
-    std::unique_ptr<TPlaneProcess> BuildProcess() const override { return Make(FParams, Facts()); }
+    std::shared_ptr<const TPlaneProcess> BuildProcess(const TProgress& progress) override {
+        if (FPrepared) return FPrepared;
+        TPreparedProcess made = PrepareProcess<P, Make>(FParams, Facts(), Planes(), progress);
+        return made.Ok ? std::move(made.Process) : nullptr;
+    }
 
 private:
-    P FParams{}; // written before Resume, read only by the thread afterwards
+    P FParams{};
+    std::shared_ptr<const TPlaneProcess> FPrepared;
 };
 
 } // namespace qv

@@ -1,5 +1,7 @@
 #include "BriConThreads.h"
 
+#include "core/Progress.h"
+
 #include "core/ParallelRows.h"
 
 #include <algorithm>
@@ -108,8 +110,7 @@ bool TUpdateThread::Render(TJob job) {
 TBriConThread::TBriConThread(TPixelRows pixels, std::shared_ptr<const TBriConSetup> setup,
                              TDispatcher& dispatcher, int messageBase, int threads)
     : TDispatchedThread(dispatcher), FPixels(std::move(pixels)), FSetup(std::move(setup)),
-      FMessageBase(messageBase), FThreads(std::max(1, threads)),
-      FProgress(static_cast<int>(FPixels.Rows.size()), TProgressRule::RowIndex) {}
+      FMessageBase(messageBase), FThreads(std::max(1, threads)) {}
 
 TBriConThread::~TBriConThread() {
     Join();
@@ -121,14 +122,17 @@ void TBriConThread::Show(const std::string& text) {
 
 void TBriConThread::Execute() {
     const int h = static_cast<int>(FPixels.Rows.size());
+    const TProgress progress(
+        [this](int percent) {
+            Progress.store(percent);
+            if (percent % 10 == 0) Show(std::to_string(percent) + "%");
+        },
+        nullptr);
     // Rows are independent: they run on every thread with identical results. The percentage
     // after row r is round(r / height x 100).
     ChunkedRows(
         h, FPixels.Facts.Width, FThreads, [&](int y) { BriConApplyRow(*FSetup, FPixels.Rows[y]); },
-        [this](int first, int last) {
-            FProgress.RowsDone(first, last, Progress, [this](const std::string& t) { Show(t); });
-        },
-        [] { return true; });
+        [&](int, int last) { progress.Count(last, h); }, [] { return true; });
     Show("");
     Dispatcher().Post(FMessageBase + BriConApplyEnded, reinterpret_cast<std::uintptr_t>(this));
 }

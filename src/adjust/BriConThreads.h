@@ -5,7 +5,6 @@
 // open; the apply thread rewrites the pixels in place once, on OK. Calls to the main thread go
 // through the dialog's TDispatcher.
 #include "BriConTables.h"
-#include "RowProgress.h"
 #include "core/ScreenBitmap.h"
 #include "core/ThreadSync.h"
 
@@ -93,7 +92,6 @@ private:
     const std::shared_ptr<const TBriConSetup> FSetup;
     int FMessageBase;
     int FThreads;
-    TRowProgress FProgress;
 };
 
 enum TBriConMessage : int { BriConApplyEnded = 0 };

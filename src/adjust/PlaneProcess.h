@@ -10,6 +10,7 @@
 // a process is built once per pass from one snapshot of the parameters and is then read-only, so
 // several threads may run its rows at once.
 #include "core/DataContainer.h"
+#include "core/Progress.h"
 #include "core/fimage.h"
 
 #include <cstdint>
@@ -35,16 +36,32 @@ struct TImageFacts {
 
 TImageFacts FactsOf(const TFImage& image);
 
+// The planes of one image: its grey plane or its colour planes, by its kind; the other is null.
+struct TPlanes {
+    TDataContainer* Grey = nullptr;
+    TDataContainerRGB* Colour = nullptr;
+};
+
+// How a computation reads its input, which decides where its results can go.
+enum class TShape {
+    InPlace,       // result row y from input row y alone: written over the input
+    Neighbourhood, // result rows read the rows around them: written to a second plane
+    WholePlane,    // no rows: RunWhole computes the whole plane in stages
+};
+
 class TPlaneProcess {
 public:
     virtual ~TPlaneProcess() = default;
 
-    // How many rows above and below a result row the computation reads (0: point operations,
-    // whose worker may then compute in place).
-    virtual int Radius() const { return 0; }
+    virtual TShape Shape() const { return TShape::InPlace; }
 
-    // Grey: the result of row y from the input plane into out (Width samples). With Radius() 0,
-    // out may be the input's own row y.
+    // Set-up that reads the pixels (a table from the histogram, a blurred copy), run once after
+    // the process is made and before any row; the preview and the worker then share the process.
+    // False when cancelled or out of memory.
+    virtual bool Prepare(TPlanes /*in*/, const TProgress& /*progress*/) { return true; }
+
+    // Grey: the result of row y from the input plane into out (Width samples). InPlace: out may
+    // be the input's own row y.
     virtual void GreyRow(const TDataContainer& in, int y, float* out) const = 0;
     // Worker only: what the kept result still needs after GreyRow (a final stretch, say).
     virtual void GreyFinish(float* /*row*/, int /*width*/) const {}
@@ -53,6 +70,11 @@ public:
 
     // Colour: the result of row y (3 x Width floats), already within the kind's range.
     virtual void ColourRow(const TDataContainerRGB& in, int y, float* out) const = 0;
+
+    // WholePlane: the result over the planes themselves, checking cancel inside the work and
+    // reporting its stages; the rows above then only serve the preview's display of the result
+    // (GreyDisplay; ColourRow is not called). False when cancelled or out of memory.
+    virtual bool RunWhole(TPlanes /*planes*/, const TProgress& /*progress*/) const { return true; }
 
     // True when each sample's result depends on that sample alone (for colour: each channel's on
     // that channel alone). For the integer kinds the threads then tabulate the results of all

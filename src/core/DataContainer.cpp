@@ -1,5 +1,7 @@
 #include "DataContainer.h"
 
+#include <utility>
+
 #include <cmath>
 
 namespace qv {
@@ -42,6 +44,19 @@ void TBasicDataContainer::SetValue(int x, int y, float value) {
                               : std::uint16_t{0};
         FData.As<std::uint16_t>()[Index(x, y)] = word;
     }
+}
+
+void TDataContainer::Swap(TDataContainer& other) noexcept {
+    std::swap(FWidth, other.FWidth);
+    std::swap(FHeight, other.FHeight);
+    std::swap(FData, other.FData);
+    std::swap(FSpectrum, other.FSpectrum);
+}
+
+void TDataContainerRGB::Swap(TDataContainerRGB& other) noexcept {
+    std::swap(FWidth, other.FWidth);
+    std::swap(FHeight, other.FHeight);
+    std::swap(FData, other.FData);
 }
 
 } // namespace qv

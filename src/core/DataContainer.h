@@ -37,6 +37,8 @@ public:
     void SetComplex(int x, int y, std::complex<float> value) {
         Spectrum()[x + static_cast<std::size_t>(y) * FWidth] = value;
     }
+    // Exchanges the contents (a result computed beside the plane takes its place).
+    void Swap(TDataContainer& other) noexcept;
 
 private:
     int FWidth;
@@ -72,6 +74,7 @@ public:
         p[1] = value.Green;
         p[2] = value.Blue;
     }
+    void Swap(TDataContainerRGB& other) noexcept;
 
 private:
     int FWidth;

@@ -8,25 +8,31 @@ namespace qv {
 TProgress::TProgress() : FShared(std::make_shared<TShared>()) {}
 
 TProgress::TProgress(TReport report, const std::atomic<bool>* cancel)
-    : FShared(std::make_shared<TShared>()) {
+    : TProgress(std::move(report),
+                cancel ? TCancelled([cancel] { return cancel->load(std::memory_order_relaxed); })
+                       : TCancelled()) {}
+
+TProgress::TProgress(TReport report, TCancelled cancelled) : FShared(std::make_shared<TShared>()) {
     FShared->Report = std::move(report);
-    FShared->Cancel = cancel;
+    FShared->Cancelled = std::move(cancelled);
 }
 
 bool TProgress::Cancelled() const {
-    return FShared->Cancel && FShared->Cancel->load(std::memory_order_relaxed);
+    return FShared->Cancelled && FShared->Cancelled();
 }
 
 void TProgress::Set(double done) const {
     const double share = FFrom + FSpan * std::clamp(done, 0.0, 1.0);
-    const int percent = std::clamp(static_cast<int>(std::floor(share * 100 + 1e-9)), 0, 100);
+    const int percent = std::clamp(static_cast<int>(std::nearbyint(share * 100)), 0, 100);
     TShared& s = *FShared;
     if (!s.Report || percent <= s.Shown.load(std::memory_order_relaxed)) return;
-    // Under the lock, so that reports from several threads still arrive rising.
+    // Under the lock, so that reports from several threads still arrive rising; a jump reports
+    // the percentages it passes, so a watcher of every tenth sees each of them.
     std::lock_guard lock(s.Mutex);
-    if (percent <= s.Shown.load()) return;
-    s.Shown.store(percent);
-    s.Report(percent);
+    for (int p = s.Shown.load() + 1; p <= percent; ++p) {
+        s.Shown.store(p);
+        s.Report(p);
+    }
 }
 
 void TProgress::Count(long long done, long long total) const {

@@ -12,13 +12,17 @@ namespace qv {
 
 class TProgress {
 public:
-    // Called with each whole percentage the run reaches, rising, at most once each.
+    // Called with every whole percentage up to the one the run has reached (the share done,
+    // rounded), rising, once each.
     using TReport = std::function<void(int percent)>;
+    // True once the run is to stop.
+    using TCancelled = std::function<bool()>;
 
     // A run nobody watches and nobody cancels.
     TProgress();
     // cancel may be null; it must outlive the run.
     TProgress(TReport report, const std::atomic<bool>* cancel);
+    TProgress(TReport report, TCancelled cancelled);
 
     bool Cancelled() const;
     // done: the share of this range that is complete, 0 … 1.
@@ -33,7 +37,7 @@ public:
 private:
     struct TShared {
         TReport Report;
-        const std::atomic<bool>* Cancel = nullptr;
+        TCancelled Cancelled;
         std::mutex Mutex;
         std::atomic<int> Shown{-1};
     };

@@ -185,7 +185,6 @@ TEST_F(AdjustProtocol, WorkerReportsProgressInStepsOfTenThenWritesBackAndCloses)
 TEST_F(AdjustProtocol, CloseIsRefusedWhileTheWorkerIsBusy) {
     Gate.HoldAtRow = 10; // holds the worker, which runs the same rows
     Session->PreviewEnabled = false;
-    Session->WorkerThreads = 1;
     ASSERT_TRUE(Session->Ok({1}));
     Gate.WaitUntilHeld();
     Dispatcher.RunPending();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -49,18 +50,16 @@ TEST(Progress, StagesMakeOneRisingPercentageThatReaches100Once) {
     // Three stages of a whole-plane command; the second counts rows, the third goes backwards.
     run.Stage(0, 0.2).Set(1);
     const TProgress rows = run.Stage(0.2, 0.8);
-    for (int y = 0; y <= 600; ++y) rows.Count(y, 600);
+    for (int y = 0; y <= 600; y += 50) rows.Count(y, 600);
     const TProgress last = run.Step(4, 5);
     last.Set(0.5);
     last.Set(0.25); // never reported backwards
     last.Set(1);
     last.Set(1);
-    ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(), 20);
-    EXPECT_EQ(shown.back(), 100);
-    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 100), 1);
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), 80), 1);
+    // Every percentage once, rising, though the stages jumped.
+    std::vector<int> expected(101);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(Progress, CancelIsSeenByEveryStage) {
