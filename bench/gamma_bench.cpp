@@ -1,7 +1,7 @@
 // The Gamma worker and one preview pass, each beside a plain copy of the same planes: the copy is
 // the floor any pass over the planes sits on.
 #include "AdjustBench.h"
-#include "adjust/GammaThread.h"
+#include "adjust/Gamma.h"
 #include "core/StarField.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // The Levels worker beside a plain copy of the same planes, on the random 6000 x 4000 RGB48 and
 // 4096 x 4096 Grey16 images.
 #include "AdjustBench.h"
-#include "adjust/LevelsThread.h"
+#include "adjust/Levels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Gamma dialog: gamma from 0.1 to 10.1 as a track bar (position / 10) and its spin edit.
 #include "AdjustForm.h"
-#include "GammaThread.h"
+#include "Gamma.h"
 
 class QSlider;
 

@@ -3,7 +3,7 @@
 // points, a ramp strip above a second bar for the output points, each point also as a number.
 // The range is the kind's (colour) or the data's (grey) at every showing, all points at its ends.
 #include "AdjustForm.h"
-#include "LevelsThread.h"
+#include "Levels.h"
 
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "DataContainerUndo.h"
 
+#include "ThreadHelper.h"
+
 #include <cstring>
 
 namespace qv {
@@ -42,25 +44,11 @@ bool SaveUndo(const TFImage& image, TDataContainerUndo& undo) {
     return true;
 }
 
-// Gives the image the saved size again, keeping its kind and resolution.
-static bool Reallocate(TFImage& image, const TDataContainerUndo& undo) {
-    const int rx = image.ResolutionX, ry = image.ResolutionY;
-    const int bpp = image.BPP;
-    const bool grey = image.IsGrey;
-    image.Clear();
-    if (grey) {
-        if (image.AllocateGrey(undo.Width(), undo.Height(), rx, ry, bpp) != 0) return false;
-        SetIntKeyword(image.Header, "NAXIS1", undo.Width());
-        SetIntKeyword(image.Header, "NAXIS2", undo.Height());
-        return true;
-    }
-    return image.AllocateRGB(undo.Width(), undo.Height(), rx, ry, bpp) == 0;
-}
-
 int RestoreUndo(TFImage& image, TDataContainerUndo& undo) {
     // Only into the kind that was saved: anything else would reinterpret the bytes.
     if (!undo.Holding() || image.Kind() != undo.Kind()) return -1;
-    if ((image.Width != undo.Width() || image.Height != undo.Height()) && !Reallocate(image, undo))
+    if ((image.Width != undo.Width() || image.Height != undo.Height()) &&
+        !ReallocateImage(image, undo.Width(), undo.Height()))
         return -1;
     const std::size_t rowBytes = static_cast<std::size_t>(undo.Width()) * undo.BytesPerPixel();
     for (int y = 0; y < undo.Height(); ++y) std::memcpy(image.Row(y), undo.Row(y), rowBytes);

@@ -78,7 +78,8 @@ void PlanesToImage(TFImage& image, const TDataContainerRGB& colour) {
     }
 }
 
-void PlaneToImage(TFImage& image, const TDataContainer& grey) {
+// Grey32 samples either kept as computed or raised to 0.
+static void WriteGrey(TFImage& image, const TDataContainer& grey, bool keepFloats) {
     const int w = image.Width;
     switch (image.Kind()) {
     case TImageKind::Grey16:
@@ -92,11 +93,42 @@ void PlaneToImage(TFImage& image, const TDataContainer& grey) {
         for (int y = 0; y < image.Height; ++y) {
             const float* s = grey.Row(y);
             auto* d = reinterpret_cast<float*>(image.Row(y));
-            for (int x = 0; x < w; ++x) d[x] = ToNonNegative(s[x]);
+            for (int x = 0; x < w; ++x) d[x] = keepFloats ? s[x] : ToNonNegative(s[x]);
         }
         break;
     default: break;
     }
+}
+
+void PlaneToImage(TFImage& image, const TDataContainer& grey) {
+    WriteGrey(image, grey, false);
+}
+
+bool ReallocateImage(TFImage& image, int width, int height) {
+    const int rx = image.ResolutionX, ry = image.ResolutionY;
+    const int bpp = image.BPP;
+    const bool grey = image.IsGrey;
+    image.Clear();
+    if (!grey) return image.AllocateRGB(width, height, rx, ry, bpp) == 0;
+    if (image.AllocateGrey(width, height, rx, ry, bpp) != 0) return false;
+    SetIntKeyword(image.Header, "NAXIS1", width);
+    SetIntKeyword(image.Header, "NAXIS2", height);
+    return true;
+}
+
+bool PlanesToResizedImage(TFImage& image, const TDataContainer* grey,
+                          const TDataContainerRGB* colour) {
+    if (grey ? !ReallocateImage(image, grey->Width(), grey->Height())
+             : !colour || !ReallocateImage(image, colour->Width(), colour->Height()))
+        return false;
+    if (grey) {
+        WriteGrey(image, *grey, true);
+        image.ComputeDisplayRange();
+    } else {
+        PlanesToImage(image, *colour);
+    }
+    image.UpdateBitmap();
+    return true;
 }
 
 } // namespace qv

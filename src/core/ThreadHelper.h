@@ -15,6 +15,16 @@ void PlanesToImage(TFImage& image, const TDataContainerRGB& colour);
 // Writes a grey plane into a Grey16 or Grey32 image of the same size.
 void PlaneToImage(TFImage& image, const TDataContainer& grey);
 
+// Re-allocates the image at another size, keeping its kind, resolution and header cards (a grey
+// image's NAXIS1 and NAXIS2 follow the new size); the pixels are undefined. False when the memory
+// cannot be had.
+bool ReallocateImage(TFImage& image, int width, int height);
+// The result of a command that changes the size: the image takes the planes' size and their
+// samples (the kind's clamps and rounding, except that float grey samples are kept as computed),
+// then its display range (grey) and screen bitmap are rebuilt.
+bool PlanesToResizedImage(TFImage& image, const TDataContainer* grey,
+                          const TDataContainerRGB* colour);
+
 // The clamped and rounded sample as the kinds store it.
 std::uint8_t ToByte(float v);
 std::uint16_t ToWord(float v);

@@ -1,6 +1,7 @@
 // Gamma through the whole protocol on real images: the worker's results, the grey stretch, the
 // preview bytes and Undo.
-#include "adjust/GammaThread.h"
+#include "adjust/Gamma.h"
+#include "core/ThreadHelper.h"
 #include "support/AdjustHost.h"
 
 #include <cmath>
@@ -44,6 +45,23 @@ void MakeGreyRow(TFImage& image, int bpp) {
     }
     image.ComputeDisplayRange();
     image.UpdateBitmap();
+}
+
+// The public entry point, without a thread or a session, on the same grey row.
+TEST(Gamma, RunGammaOverPlanesGivesTheStretchedResultAndCountsItsRows) {
+    TRecordingSink sink;
+    TFImage image(sink);
+    MakeGreyRow(image, 32);
+    TDataContainer plane(3, 1);
+    ImageToPlanes(image, &plane, nullptr);
+    std::vector<int> percents;
+    ASSERT_TRUE(RunGamma({1}, FactsOf(image), {&plane, nullptr},
+                         TProgress([&](int p) { percents.push_back(p); }, nullptr)));
+    EXPECT_EQ(plane.GetValue(0, 0), 0);
+    EXPECT_EQ(plane.GetValue(1, 0), 500);
+    EXPECT_EQ(plane.GetValue(2, 0), 1000);
+    ASSERT_EQ(percents.size(), 101u);
+    EXPECT_EQ(percents.back(), 100);
 }
 
 TEST(Gamma, GreySixteenIsStretchedFromItsMinimum) {

@@ -1,6 +1,6 @@
 // Levels through the whole protocol on real images: the worker's results per kind, the channel
 // choice, the preview bytes, and the parameters that change nothing.
-#include "adjust/LevelsThread.h"
+#include "adjust/Levels.h"
 #include "support/AdjustHost.h"
 
 #include <gtest/gtest.h>

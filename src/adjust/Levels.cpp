@@ -1,4 +1,4 @@
-#include "LevelsThread.h"
+#include "Levels.h"
 
 #include "core/ParallelRows.h"
 
@@ -107,6 +107,12 @@ std::unique_ptr<TPlaneProcess> MakeLevelsProcess(const TLevelsParams& params,
                                                  const TImageFacts& facts) {
     if (params.InMax == params.InMin || params.OutMax == params.OutMin) return nullptr;
     return std::make_unique<TLevelsProcess>(params, facts);
+}
+
+bool RunLevels(const TLevelsParams& params, const TImageFacts& facts, TPlanes planes,
+               const TProgress& progress) {
+    return RunCommand<TLevelsParams, MakeLevelsProcess>(params, facts, planes, progress,
+                                                        LevelsProgressRule);
 }
 
 } // namespace qv

@@ -1,4 +1,4 @@
-#include "GammaThread.h"
+#include "Gamma.h"
 
 #include "core/ParallelRows.h"
 #include "core/Precise.h"
@@ -87,6 +87,11 @@ private:
 std::unique_ptr<TPlaneProcess> MakeGammaProcess(const TGammaParams& params,
                                                 const TImageFacts& facts) {
     return std::make_unique<TGammaProcess>(params, facts);
+}
+
+bool RunGamma(const TGammaParams& params, const TImageFacts& facts, TPlanes planes,
+              const TProgress& progress) {
+    return RunCommand<TGammaParams, MakeGammaProcess>(params, facts, planes, progress);
 }
 
 } // namespace qv

@@ -14,6 +14,10 @@ struct TGammaParams {
 std::unique_ptr<TPlaneProcess> MakeGammaProcess(const TGammaParams& params,
                                                 const TImageFacts& facts);
 
+// The whole command over an image's planes (see CommandRun.h).
+bool RunGamma(const TGammaParams& params, const TImageFacts& facts, TPlanes planes,
+              const TProgress& progress);
+
 using TGammaPreviewThread = TPreviewThreadOf<TGammaParams, MakeGammaProcess>;
 using TGammaThread = TWorkerThreadOf<TGammaParams, MakeGammaProcess>;
 using TGammaSession = TAdjustSessionOf<TGammaParams, MakeGammaProcess>;

@@ -29,6 +29,10 @@ struct TLevelsParams {
 std::unique_ptr<TPlaneProcess> MakeLevelsProcess(const TLevelsParams& params,
                                                  const TImageFacts& facts);
 
+// The whole command over an image's planes (see CommandRun.h).
+bool RunLevels(const TLevelsParams& params, const TImageFacts& facts, TPlanes planes,
+               const TProgress& progress);
+
 using TLevelsPreviewThread = TPreviewThreadOf<TLevelsParams, MakeLevelsProcess>;
 using TLevelsThread = TWorkerThreadOf<TLevelsParams, MakeLevelsProcess>;
 using TLevelsSession = TAdjustSessionOf<TLevelsParams, MakeLevelsProcess>;
