@@ -2,6 +2,7 @@
 
 #include "GeometryRows.h"
 
+#include <algorithm>
 #include <immintrin.h>
 #include <new>
 #include <type_traits>
@@ -16,22 +17,25 @@ constexpr int Lanes = 8;
 template <class TPlane> constexpr int ChannelsOf = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
 
 // The column taps per sample of a row of interleaved channels: channel c of pixel x reads channel
-// c of the same source pixels with the same weights. Padded to whole blocks with taps that read
-// sample 0 with weight 0.
+// c of the same source pixels with the same weights. Padded to whole blocks with copies of the
+// last sample's taps of weight 0.
 template <class TWeight>
 TAxisTaps<TWeight> PerSample(const TAxisTaps<TWeight>& columns, int channels) {
     const int width = static_cast<int>(columns.Index[0].size());
-    const int padded = (width * channels + Lanes - 1) / Lanes * Lanes;
+    const int samples = width * channels;
+    const int padded = (samples + Lanes - 1) / Lanes * Lanes;
     TAxisTaps<TWeight> taps;
     taps.Count = columns.Count;
     for (int k = 0; k < columns.Count; ++k) {
-        taps.Index[k].assign(padded, 0);
+        taps.Index[k].resize(padded);
         taps.Weight[k].assign(padded, 0);
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c) {
                 taps.Index[k][x * channels + c] = columns.Index[k][x] * channels + c;
                 taps.Weight[k][x * channels + c] = columns.Weight[k][x];
             }
+        for (int s = samples; s < padded; ++s)
+            taps.Index[k][s] = taps.Index[k][samples - 1];
     }
     return taps;
 }
@@ -73,17 +77,146 @@ bool ResampleBilinear(const TPlane& source, TPlane& target, const TProgress& pro
         });
 }
 
-// The four-by-four kernels. A target sample is the sum over its four source rows (outer) and four
-// source columns (inner) of (v × kx) × ky. The product v × kx depends only on the source row and
-// the target column, so it is formed once per source row for the whole target row and kept while
-// target rows still read that source row; a target sample then adds sixteen products × ky in the
-// same order as the per-pixel sum. With double weights (B-spline) the products are double and each
-// addition is done in double and stored in single precision.
+// The four-by-four kernels' columns. When the sixteen source samples of a block's four taps lie
+// within eight consecutive samples of the row (enlarging a grey plane), the block loads those
+// eight once and picks each tap's samples out of the register; otherwise it gathers them.
+template <class TWeight> struct TColumnPlan {
+    int Samples;                // in a target row
+    TAxisTaps<TWeight> Taps;    // per sample, padded to whole blocks
+    std::vector<int> Start;     // per block: the first of the eight samples, or -1 to gather
+    std::vector<int> Offset[4]; // per sample: Taps.Index - Start of its block
+
+    TColumnPlan(const TAxisTaps<TWeight>& columns, int channels, int rowSamples)
+        : Samples(static_cast<int>(columns.Index[0].size()) * channels),
+          Taps(PerSample(columns, channels)) {
+        const int blocks = static_cast<int>(Taps.Index[0].size()) / Lanes;
+        Start.assign(blocks, -1);
+        for (int k = 0; k < 4; ++k)
+            Offset[k].resize(Taps.Index[k].size());
+        for (int b = 0; b < blocks && rowSamples >= Lanes; ++b) {
+            int low = Taps.Index[0][b * Lanes], high = low;
+            for (int k = 0; k < 4; ++k)
+                for (int s = b * Lanes; s < (b + 1) * Lanes; ++s) {
+                    low = std::min(low, Taps.Index[k][s]);
+                    high = std::max(high, Taps.Index[k][s]);
+                }
+            const int start = std::min(low, rowSamples - Lanes);
+            if (high - start >= Lanes) continue;
+            Start[b] = start;
+            for (int k = 0; k < 4; ++k)
+                for (int s = b * Lanes; s < (b + 1) * Lanes; ++s)
+                    Offset[k][s] = Taps.Index[k][s] - start;
+        }
+    }
+};
+
+// The eight source samples of tap k of block b.
+__attribute__((target("avx2"))) inline __m256
+TapSamples(const float* in, const std::vector<int>& start, const std::vector<int>* offset,
+           const std::vector<int>* index, int b, int k, __m256 window) {
+    const std::size_t s = static_cast<std::size_t>(b) * Lanes;
+    if (start[b] >= 0)
+        return _mm256_permutevar8x32_ps(
+            window, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset[k].data() + s)));
+    return _mm256_i32gather_ps(
+        in, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(index[k].data() + s)), 4);
+}
+
+// Products v x kx of a whole source row, block ordered: eight samples of tap 0, of tap 1, ...
+__attribute__((target("avx2"))) void ProductsAvx2(const float* in, const TColumnPlan<float>& plan,
+                                                  float* q, int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+        const __m256 window = plan.Start[b] >= 0 ? _mm256_loadu_ps(in + plan.Start[b]) : __m256{};
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t s = static_cast<std::size_t>(b) * Lanes;
+            const __m256 v = TapSamples(in, plan.Start, plan.Offset, plan.Taps.Index, b, k, window);
+            _mm256_storeu_ps(q + s * 4 + k * Lanes,
+                             _mm256_mul_ps(v, _mm256_loadu_ps(plan.Taps.Weight[k].data() + s)));
+        }
+    }
+}
+
+// With double weights the samples are widened (exactly) and the products kept in double.
+__attribute__((target("avx2"))) void ProductsAvx2(const float* in, const TColumnPlan<double>& plan,
+                                                  double* q, int blocks) {
+    for (int b = 0; b < blocks; ++b) {
+        const __m256 window = plan.Start[b] >= 0 ? _mm256_loadu_ps(in + plan.Start[b]) : __m256{};
+        for (int k = 0; k < 4; ++k) {
+            const std::size_t s = static_cast<std::size_t>(b) * Lanes;
+            const __m256 v = TapSamples(in, plan.Start, plan.Offset, plan.Taps.Index, b, k, window);
+            const double* w = plan.Taps.Weight[k].data() + s;
+            double* out = q + s * 4 + k * Lanes;
+            _mm256_storeu_pd(
+                out, _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), _mm256_loadu_pd(w)));
+            _mm256_storeu_pd(out + 4, _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)),
+                                                    _mm256_loadu_pd(w + 4)));
+        }
+    }
+}
+
+// Target samples of Group whole blocks from block b on: sum += q x ky, taps of row 0 first, in
+// single precision. Several blocks at once keep several chains of additions in flight.
+template <int Group>
+__attribute__((target("avx2"))) inline void SumGroupAvx2(const float* const q[4], const float ky[4],
+                                                         float* out, int b) {
+    __m256 sum[Group];
+    for (int g = 0; g < Group; ++g)
+        sum[g] = _mm256_setzero_ps();
+    for (int i = 0; i < 4; ++i) {
+        const __m256 weight = _mm256_set1_ps(ky[i]);
+        const float* p = q[i] + static_cast<std::size_t>(b) * 4 * Lanes;
+        for (int k = 0; k < 4; ++k)
+            for (int g = 0; g < Group; ++g)
+                sum[g] = _mm256_add_ps(
+                    sum[g], _mm256_mul_ps(_mm256_loadu_ps(p + (4 * g + k) * Lanes), weight));
+    }
+    for (int g = 0; g < Group; ++g)
+        _mm256_storeu_ps(out + static_cast<std::size_t>(b + g) * Lanes, sum[g]);
+}
+
+// The same with double products: each addition in double, the sum kept in single precision.
+template <int Group>
+__attribute__((target("avx2"))) inline void SumGroupAvx2(const double* const q[4],
+                                                         const double ky[4], float* out, int b) {
+    __m128 sum[2 * Group]; // the low and high four samples of each block
+    for (int g = 0; g < 2 * Group; ++g)
+        sum[g] = _mm_setzero_ps();
+    for (int i = 0; i < 4; ++i) {
+        const __m256d weight = _mm256_set1_pd(ky[i]);
+        const double* p = q[i] + static_cast<std::size_t>(b) * 4 * Lanes;
+        for (int k = 0; k < 4; ++k)
+            for (int g = 0; g < 2 * Group; ++g) {
+                const double* four = p + (4 * (g / 2) + k) * Lanes + 4 * (g % 2);
+                const __m256d term = _mm256_mul_pd(_mm256_loadu_pd(four), weight);
+                sum[g] = _mm256_cvtpd_ps(_mm256_add_pd(_mm256_cvtps_pd(sum[g]), term));
+            }
+    }
+    for (int g = 0; g < Group; ++g)
+        _mm256_storeu_ps(out + static_cast<std::size_t>(b + g) * Lanes,
+                         _mm256_set_m128(sum[2 * g + 1], sum[2 * g]));
+}
+
+template <class TWeight>
+__attribute__((target("avx2"))) void SumBlocksAvx2(const TWeight* const q[4], const TWeight ky[4],
+                                                   float* out, int blocks) {
+    int b = 0;
+    for (; b + 4 <= blocks; b += 4)
+        SumGroupAvx2<4>(q, ky, out, b);
+    for (; b < blocks; ++b)
+        SumGroupAvx2<1>(q, ky, out, b);
+}
+
+// A target sample is the sum over its four source rows (outer) and four source columns (inner)
+// of (v x kx) x ky. The product v x kx depends only on the source row and the target column, so
+// it is formed once per source row for the whole target row and kept while target rows still
+// read that source row; a target sample then adds sixteen products x ky in the same order as the
+// per-pixel sum. With double weights (B-spline) the products are double and each addition is done
+// in double and stored in single precision.
 template <class TWeight> class TFourByFour {
 public:
-    TFourByFour(const TAxisTaps<TWeight>& columns, bool avx2)
-        : FColumns(columns), FBlocks(static_cast<int>(columns.Index[0].size()) / Lanes),
-          FAvx2(avx2), FProducts(static_cast<std::size_t>(Slots) * FBlocks * BlockSize) {}
+    TFourByFour(const TColumnPlan<TWeight>& plan, bool avx2)
+        : FPlan(plan), FBlocks(static_cast<int>(plan.Start.size())), FAvx2(avx2),
+          FProducts(static_cast<std::size_t>(Slots) * FBlocks * BlockSize) {}
 
     // Target row y of n samples into out from the source rows rows[i] with weights ky[i].
     void Row(const float* const source[4], const int rows[4], const TWeight ky[4], float* out,
@@ -92,11 +225,9 @@ public:
         for (int i = 0; i < 4; ++i)
             q[i] = Products(source[i], rows[i], rows);
         int s = 0;
-        if constexpr (std::is_same_v<TWeight, float>) {
-            if (FAvx2) {
-                SumBlocksAvx2(q, ky, out, n / Lanes);
-                s = n / Lanes * Lanes;
-            }
+        if (FAvx2) {
+            SumBlocksAvx2(q, ky, out, n / Lanes);
+            s = n / Lanes * Lanes;
         }
         for (; s < n; ++s)
             out[s] = Sum(q, ky, s);
@@ -119,20 +250,6 @@ private:
         return sum;
     }
 
-    __attribute__((target("avx2"))) static void
-    SumBlocksAvx2(const float* const q[4], const float ky[4], float* out, int blocks) {
-        for (int b = 0; b < blocks; ++b) {
-            __m256 sum = _mm256_setzero_ps();
-            for (int i = 0; i < 4; ++i) {
-                const __m256 weight = _mm256_set1_ps(ky[i]);
-                const float* p = q[i] + static_cast<std::size_t>(b) * BlockSize;
-                for (int k = 0; k < 4; ++k)
-                    sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu_ps(p + k * Lanes), weight));
-            }
-            _mm256_storeu_ps(out + static_cast<std::size_t>(b) * Lanes, sum);
-        }
-    }
-
     // The products of source row r (samples in), computed unless a slot holds them already; the
     // slot taken holds no row of keep.
     const TWeight* Products(const float* in, int r, const int keep[4]) {
@@ -146,38 +263,21 @@ private:
                 break;
         FTag[slot] = r;
         TWeight* q = Slot(slot);
-        int b = 0;
-        if constexpr (std::is_same_v<TWeight, float>) {
-            if (FAvx2) {
-                ProductsAvx2(in, FColumns, q, FBlocks);
-                b = FBlocks;
-            }
-        }
-        for (int s = b * Lanes; s < FBlocks * Lanes; ++s)
+        // Whole blocks of target samples at once, the rest (and the padding) one by one.
+        const int whole = FAvx2 ? FPlan.Samples / Lanes : 0;
+        if (whole > 0) ProductsAvx2(in, FPlan, q, whole);
+        const TAxisTaps<TWeight>& c = FPlan.Taps;
+        for (int s = whole * Lanes; s < FBlocks * Lanes; ++s)
             for (int k = 0; k < 4; ++k)
-                q[At(s, k)] =
-                    static_cast<TWeight>(in[FColumns.Index[k][s]]) * FColumns.Weight[k][s];
+                q[At(s, k)] = static_cast<TWeight>(in[c.Index[k][s]]) * c.Weight[k][s];
         return q;
-    }
-
-    __attribute__((target("avx2"))) static void
-    ProductsAvx2(const float* in, const TAxisTaps<float>& c, float* q, int blocks) {
-        for (int b = 0; b < blocks; ++b)
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t s = static_cast<std::size_t>(b) * Lanes;
-                const __m256i index =
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.Index[k].data() + s));
-                const __m256 v = _mm256_i32gather_ps(in, index, 4);
-                const __m256 w = _mm256_loadu_ps(c.Weight[k].data() + s);
-                _mm256_storeu_ps(q + s * 4 + k * Lanes, _mm256_mul_ps(v, w));
-            }
     }
 
     TWeight* Slot(int slot) {
         return FProducts.data() + static_cast<std::size_t>(slot) * FBlocks * BlockSize;
     }
 
-    const TAxisTaps<TWeight>& FColumns;
+    const TColumnPlan<TWeight>& FPlan;
     int FBlocks;
     bool FAvx2;
     int FTag[Slots] = {-1, -1, -1, -1};
@@ -188,10 +288,11 @@ template <class TPlane, class TWeight>
 bool ResampleFourByFour(const TPlane& source, TPlane& target, const TAxisTaps<TWeight>& columns,
                         const TAxisTaps<TWeight>& rows, const TProgress& progress, int threads) {
     const int n = target.Width() * ChannelsOf<TPlane>;
-    const auto c = PerSample(columns, ChannelsOf<TPlane>);
+    const TColumnPlan<TWeight> plan(columns, ChannelsOf<TPlane>,
+                                    source.Width() * ChannelsOf<TPlane>);
     const bool avx2 = __builtin_cpu_supports("avx2");
     return ComputeRows(
-        target.Height(), n, threads, progress, [&] { return TFourByFour<TWeight>(c, avx2); },
+        target.Height(), n, threads, progress, [&] { return TFourByFour<TWeight>(plan, avx2); },
         [&](TFourByFour<TWeight>& kernel, int y) {
             const float* in[4];
             int r[4];
