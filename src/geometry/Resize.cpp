@@ -250,17 +250,11 @@ private:
         return sum;
     }
 
-    // The products of source row r (samples in), computed unless a slot holds them already; the
-    // slot taken holds no row of keep.
+    // The products of source row r (samples in), computed unless a slot holds them already.
     const TWeight* Products(const float* in, int r, const int keep[4]) {
-        int slot = 0;
-        for (; slot < Slots && FTag[slot] != r; ++slot) {
-        }
-        if (slot < Slots) return Slot(slot);
-        for (slot = 0; slot < Slots; ++slot)
-            if (FTag[slot] != keep[0] && FTag[slot] != keep[1] && FTag[slot] != keep[2] &&
-                FTag[slot] != keep[3])
-                break;
+        for (int slot = 0; slot < Slots; ++slot)
+            if (FTag[slot] == r) return Slot(slot);
+        const int slot = FreeSlot(keep);
         FTag[slot] = r;
         TWeight* q = Slot(slot);
         // Whole blocks of target samples at once, the rest (and the padding) one by one.
@@ -271,6 +265,15 @@ private:
             for (int k = 0; k < 4; ++k)
                 q[At(s, k)] = static_cast<TWeight>(in[c.Index[k][s]]) * c.Weight[k][s];
         return q;
+    }
+
+    // A slot holding none of the rows the target row reads: of its four rows, the one asked for
+    // is in no slot yet, so at most three slots are taken.
+    int FreeSlot(const int keep[4]) const {
+        int slot = 0;
+        while (std::find(keep, keep + 4, FTag[slot]) != keep + 4)
+            ++slot;
+        return slot;
     }
 
     TWeight* Slot(int slot) {
