@@ -10,6 +10,7 @@
 #include <new>
 #include <numbers>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -52,6 +53,12 @@ struct TRotation {
             Xc[x] = X * turn.C;
             Xs[x] = X * turn.S;
         }
+    }
+
+    // Y s and Y c of target row y.
+    std::pair<double, double> RowTerms(int y) const {
+        const int Y = 2 * (y - My - Cy) + 1;
+        return {Y * Turn.S, Y * Turn.C};
     }
 };
 
@@ -129,8 +136,7 @@ std::unique_ptr<TPlane> Rotate(const TPlane& source, const TRotateParams& params
         const bool complete = ComputeRows(
             size.Height, size.Width, threads, progress, [] { return 0; },
             [&](int, int y) {
-                const int Y = 2 * (y - r.My - r.Cy) + 1;
-                const double ys = Y * turn.S, yc = Y * turn.C;
+                const auto [ys, yc] = r.RowTerms(y);
                 float* out = target->Row(y);
                 if (blocks > 0) RowGreyAvx2(r, source.Data(), ys, yc, out, blocks);
                 RowPlain(r, source, ys, yc, out, blocks * 8, size.Width);
