@@ -1,0 +1,35 @@
+#pragma once
+// Resize: the image scaled to a new width and height by one of six resampling kernels (the
+// taps and weights are in Resample.h). Grey images are resampled on their samples, colour images
+// channel by channel with the same weights.
+//
+// Conventions of the entry points: the source plane is only read; the result is a new plane of
+// the target size, or null when the run was cancelled, memory could not be had or the target
+// size is not positive. Rows run on `threads` threads of the program's pool with results
+// identical to a single thread; progress counts the target rows done.
+#include "Resample.h"
+#include "core/DataContainer.h"
+#include "core/ParallelRows.h"
+#include "core/Progress.h"
+
+#include <memory>
+
+namespace qv {
+
+struct TResizeParams {
+    TResampleKernel Kernel = TResampleKernel::Bicubic;
+    int Width = 0;
+    int Height = 0;
+
+    bool operator==(const TResizeParams&) const = default;
+};
+
+std::unique_ptr<TDataContainer> ResizeGrey(const TDataContainer& source,
+                                           const TResizeParams& params, const TProgress& progress,
+                                           int threads = HardwareThreads());
+std::unique_ptr<TDataContainerRGB> ResizeColour(const TDataContainerRGB& source,
+                                                const TResizeParams& params,
+                                                const TProgress& progress,
+                                                int threads = HardwareThreads());
+
+} // namespace qv

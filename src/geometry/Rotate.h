@@ -1,0 +1,42 @@
+#pragma once
+// Rotate: the image turned by any angle about its centre onto a canvas enlarged to the turned
+// image's bounding box, sampled by nearest neighbour; target pixels whose source lies outside the
+// image are 0. A positive angle turns the picture clockwise as seen on the screen.
+//
+// Source positions are found in doubled integer coordinates, so that pixel centres map exactly:
+// the centre of the turn is the pixel corner (width div 2, height div 2).
+//
+// Conventions of the entry points: as for Resize (Resize.h): the source plane is only read, the
+// result is a new plane of RotatedSize, or null when cancelled or out of memory.
+#include "core/DataContainer.h"
+#include "core/ParallelRows.h"
+#include "core/Progress.h"
+
+#include <memory>
+
+namespace qv {
+
+struct TRotateParams {
+    double Angle = 0; // degrees; finite
+
+    bool operator==(const TRotateParams&) const = default;
+};
+
+struct TRotatedSize {
+    int Width = 0;
+    int Height = 0;
+
+    bool operator==(const TRotatedSize&) const = default;
+};
+
+TRotatedSize RotatedSize(int width, int height, double angle);
+
+std::unique_ptr<TDataContainer> RotateGrey(const TDataContainer& source,
+                                           const TRotateParams& params, const TProgress& progress,
+                                           int threads = HardwareThreads());
+std::unique_ptr<TDataContainerRGB> RotateColour(const TDataContainerRGB& source,
+                                                const TRotateParams& params,
+                                                const TProgress& progress,
+                                                int threads = HardwareThreads());
+
+} // namespace qv
