@@ -29,6 +29,9 @@ public:
     virtual void ApplyZoom() = 0;
     // The Undo command follows UndoState().Enabled.
     virtual void UndoChanged() = 0;
+    // The image took another size: overlays cleared, fitted to the window, zoom applied and
+    // repainted.
+    virtual void ImageResized() {}
 };
 
 // Shown when a command cannot have the memory for its planes; nothing is changed then.

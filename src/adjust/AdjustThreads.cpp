@@ -64,23 +64,21 @@ void TPreviewThread::DrawRows(const TPlaneProcess& process, const TPointResults*
     const bool whole = process.Shape() == TShape::WholePlane;
     ParallelRows(last - first, f.Width, last - first > 1 ? HardwareThreads() : 1,
                  [&](int a, int b) {
-                     std::vector<float> scratch(static_cast<std::size_t>(f.Width) * 3);
+                     if (!table && !whole) {
+                         process.DisplayRows(f, source, first + a, first + b, FScreen);
+                         return;
+                     }
+                     // Looked up, or a whole-plane result that is already in the plane.
                      for (int y = first + a; y < first + b; ++y) {
                          std::uint8_t* bgr = FScreen.Row(y);
-                         if (table && f.IsGrey()) {
+                         if (table && f.IsGrey())
                              table->PreviewGreyRow(source.Grey->Row(y), bgr, f.Width);
-                         } else if (table) {
+                         else if (table)
                              table->PreviewColourRow(source.Colour->Row(y), bgr, f.Width);
-                         } else if (f.IsGrey()) {
-                             // A whole-plane result is already in the plane.
-                             const float* row = source.Grey->Row(y);
-                             if (!whole) process.GreyRow(*source.Grey, y, scratch.data());
-                             process.GreyDisplay(whole ? row : scratch.data(), bgr, f.Width);
-                         } else {
-                             const float* row = source.Colour->Row(y);
-                             if (!whole) process.ColourRow(*source.Colour, y, scratch.data());
-                             ColourDisplay(whole ? row : scratch.data(), bgr, f.Width, f.Kind);
-                         }
+                         else if (f.IsGrey())
+                             process.GreyDisplay(source.Grey->Row(y), bgr, f.Width);
+                         else
+                             ColourDisplay(source.Colour->Row(y), bgr, f.Width, f.Kind);
                      }
                  });
 }

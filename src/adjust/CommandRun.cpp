@@ -2,38 +2,38 @@
 
 #include "core/ParallelRows.h"
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
 
 // Result rows from the source planes into the target planes (the same planes for InPlace), in
-// about sixteen chunks of rows on the pool; progress after each chunk, in row order.
+// about sixteen chunks of rows, each split in bands over the pool; progress after each chunk, in
+// row order.
 bool RunRows(const TPlaneProcess& process, const TImageFacts& f, TPlanes source, TPlanes target,
              const TProgress& progress, TProgressRule rule) {
     const std::unique_ptr<TPointResults> table =
         process.Shape() == TShape::InPlace ? TabulatePoint(process, f) : nullptr;
     const bool grey = f.IsGrey();
     const int samples = grey ? f.Width : 3 * f.Width;
-    int done = 0;
-    ChunkedRows(
-        f.Height, f.Width, HardwareThreads(),
-        [&](int y) {
-            float* out = grey ? target.Grey->Row(y) : target.Colour->Row(y);
-            if (table) {
-                table->WorkerRow(grey ? source.Grey->Row(y) : source.Colour->Row(y), out, samples);
-            } else if (grey) {
-                process.GreyRow(*source.Grey, y, out);
-                process.GreyFinish(out, f.Width);
-            } else {
-                process.ColourRow(*source.Colour, y, out);
+    const int h = f.Height;
+    const int chunk = std::max(1, std::min(h, std::max(64, h / 16)));
+    for (int first = 0; first < h; first += chunk) {
+        if (progress.Cancelled()) return false;
+        const int last = std::min(h, first + chunk);
+        ParallelRows(last - first, f.Width, HardwareThreads(), [&](int a, int b) {
+            if (!table) {
+                process.ValueRows(source, first + a, first + b, target);
+                return;
             }
-        },
-        [&](int, int last) {
-            done = last + 1;
-            progress.Count(rule == TProgressRule::RowsDone ? last + 1 : last, f.Height);
-        },
-        [&] { return !progress.Cancelled(); });
-    return done == f.Height;
+            for (int y = first + a; y < first + b; ++y)
+                table->WorkerRow(grey ? source.Grey->Row(y) : source.Colour->Row(y),
+                                 grey ? target.Grey->Row(y) : target.Colour->Row(y), samples);
+        });
+        progress.Count(rule == TProgressRule::RowsDone ? last : last - 1, h);
+    }
+    return true;
 }
 
 // A neighbourhood reads rows that are already results when computed in place: its results go to

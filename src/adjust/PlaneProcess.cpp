@@ -3,6 +3,8 @@
 #include "core/ParallelRows.h"
 #include "core/Rounding.h"
 
+#include <vector>
+
 namespace qv {
 
 TImageFacts FactsOf(const TFImage& image) {
@@ -25,6 +27,33 @@ void ColourDisplay(const float* rgb, std::uint8_t* bgr, int width, TImageKind ki
         bgr[2] = static_cast<std::uint8_t>(ClampRound(rgb[0], top) >> shift);
         bgr[1] = static_cast<std::uint8_t>(ClampRound(rgb[1], top) >> shift);
         bgr[0] = static_cast<std::uint8_t>(ClampRound(rgb[2], top) >> shift);
+    }
+}
+
+void TPlaneProcess::ValueRows(TPlanes in, int first, int last, TPlanes out) const {
+    for (int y = first; y < last; ++y) {
+        if (in.Grey) {
+            float* row = out.Grey->Row(y);
+            GreyRow(*in.Grey, y, row);
+            GreyFinish(row, in.Grey->Width());
+        } else {
+            ColourRow(*in.Colour, y, out.Colour->Row(y));
+        }
+    }
+}
+
+void TPlaneProcess::DisplayRows(const TImageFacts& facts, TPlanes in, int first, int last,
+                                TScreenBitmap& screen) const {
+    const int w = facts.Width;
+    std::vector<float> scratch(static_cast<std::size_t>(w) * 3);
+    for (int y = first; y < last; ++y) {
+        if (in.Grey) {
+            GreyRow(*in.Grey, y, scratch.data());
+            GreyDisplay(scratch.data(), screen.Row(y), w);
+        } else {
+            ColourRow(*in.Colour, y, scratch.data());
+            ColourDisplay(scratch.data(), screen.Row(y), w, facts.Kind);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 // several threads may run its rows at once.
 #include "core/DataContainer.h"
 #include "core/Progress.h"
+#include "core/ScreenBitmap.h"
 #include "core/fimage.h"
 
 #include <cstdint>
@@ -70,6 +71,14 @@ public:
 
     // Colour: the result of row y (3 x Width floats), already within the kind's range.
     virtual void ColourRow(const TDataContainerRGB& in, int y, float* out) const = 0;
+
+    // Bands of rows [first, last), which is how the threads call a process: results into the
+    // same rows of out (out may be in for InPlace), and display bytes into the screen bitmap. The
+    // defaults go row by row through the routines above; a process whose neighbouring rows share
+    // work (a sliding window) overrides both.
+    virtual void ValueRows(TPlanes in, int first, int last, TPlanes out) const;
+    virtual void DisplayRows(const TImageFacts& facts, TPlanes in, int first, int last,
+                             TScreenBitmap& screen) const;
 
     // WholePlane: the result over the planes themselves, checking cancel inside the work and
     // reporting its stages; the rows above then only serve the preview's display of the result
