@@ -11,9 +11,10 @@ namespace {
 
 // How the weights are read. The mapping is stated in single precision, so t = |f - j| is formed
 // in single precision from the single f, and the Bicubic, Mitchell and Lagrange formulas are
-// evaluated in single precision too (only the B-spline is stated in double). Each formula is
-// evaluated as written: powers first (t³ as t·t·t), then products and quotients left to right,
-// then sums left to right; the fractions 8/9 and 16/9 are the nearest floats.
+// evaluated in single precision too, as are bilinear's d and 1 - d (only the B-spline is stated
+// in double: its d = f - x0 and weights are double, and so are its products v x kx x ky). Each
+// formula is evaluated as written: powers first (t³ as t·t·t), then products and quotients left to
+// right, then sums left to right; the fractions 8/9 and 16/9 are the nearest floats.
 
 float Bicubic(float t) {
     if (t < 1) return t * t * t - 2.0f * (t * t) + 1.0f;
