@@ -211,7 +211,9 @@ TEST(Resize, AConstantStaysConstantUpToTheRoundingOfTheWeights) {
                 }
             EXPECT_LE(worst, b.Units)
                 << "level " << level << ", kernel " << static_cast<int>(b.Kernel);
-            if (b.Kernel == TResampleKernel::Mitchell) EXPECT_GT(worst, 8);
+            if (b.Kernel == TResampleKernel::Mitchell) {
+                EXPECT_GT(worst, 8);
+            }
         }
     }
 }
