@@ -25,35 +25,46 @@ template <class V, network::TComparator C>
     }
 }
 
-// Wire i reads rank i of the first run (the column sort: row i) and, from wire firstWires on,
-// rank i - firstWires of the second.
-template <class V, int N, int S, std::size_t... I>
+template <class V, int N, int S, std::size_t... C>
+[[gnu::always_inline]] inline void Compare(typename V::Reg* w, std::index_sequence<C...>) {
+    (Compare<V, PlanOf<N>.Stages[S].Net.Ops[C]>(w), ...);
+}
+
+// Wire K reads rank K of the first run (the column sort: row K) and, from wire firstWires on,
+// rank K - firstWires of the second.
+template <class V, int N, int S, std::size_t K>
+[[gnu::always_inline]] inline void LoadWire(typename V::Reg* w, const typename V::Key* first,
+                                            const typename V::Key* const* rows,
+                                            const typename V::Key* second, int stride) {
+    constexpr const network::TStage& stage = PlanOf<N>.Stages[S];
+    constexpr int firstWires = stage.A * N;
+    if constexpr (!stage.Net.Reads[K])
+        return;
+    else if constexpr (S == 0)
+        w[K] = V::Load(rows[K]);
+    else if constexpr (static_cast<int>(K) < firstWires)
+        w[K] = V::Load(first + static_cast<std::ptrdiff_t>(K) * stride);
+    else
+        w[K] = V::Load(second + static_cast<std::ptrdiff_t>(K - firstWires) * stride);
+}
+
+template <class V, int N, int S, std::size_t K>
+[[gnu::always_inline]] inline void StoreRank(const typename V::Reg* w, typename V::Key* out,
+                                             int stride) {
+    constexpr const network::TNetwork& net = PlanOf<N>.Stages[S].Net;
+    if constexpr (net.Ranks[K])
+        V::Store(out + static_cast<std::ptrdiff_t>(K) * stride, w[net.RankWire[K]]);
+}
+
+template <class V, int N, int S, std::size_t... K>
 [[gnu::always_inline]] inline void RunStageAt(typename V::Reg* w, const typename V::Key* first,
                                               const typename V::Key* const* rows,
                                               const typename V::Key* second, int stride,
-                                              typename V::Key* out, std::index_sequence<I...>) {
-    constexpr const network::TStage& stage = PlanOf<N>.Stages[S];
-    constexpr int firstWires = stage.A * N;
-    auto load = [&]<std::size_t K>() {
-        if constexpr (!stage.Net.Reads[K]) {
-        } else if constexpr (S == 0) {
-            w[K] = V::Load(rows[K]);
-        } else if constexpr (static_cast<int>(K) < firstWires) {
-            w[K] = V::Load(first + static_cast<std::ptrdiff_t>(K) * stride);
-        } else {
-            w[K] = V::Load(second + static_cast<std::ptrdiff_t>(K - firstWires) * stride);
-        }
-    };
-    (load.template operator()<I>(), ...);
-    [&]<std::size_t... C>(std::index_sequence<C...>) {
-        (Compare<V, stage.Net.Ops[C]>(w), ...);
-    }
-    (std::make_index_sequence<static_cast<std::size_t>(stage.Net.Count)>{});
-    auto store = [&]<std::size_t K>() {
-        if constexpr (stage.Net.Ranks[K])
-            V::Store(out + static_cast<std::ptrdiff_t>(K) * stride, w[stage.Net.RankWire[K]]);
-    };
-    (store.template operator()<I>(), ...);
+                                              typename V::Key* out, std::index_sequence<K...>) {
+    (LoadWire<V, N, S, K>(w, first, rows, second, stride), ...);
+    Compare<V, N, S>(
+        w, std::make_index_sequence<static_cast<std::size_t>(PlanOf<N>.Stages[S].Net.Count)>{});
+    (StoreRank<V, N, S, K>(w, out, stride), ...);
 }
 
 // Runs of stage S for tile positions 0 … count - 1 (whole vectors: a few more).
@@ -107,6 +118,15 @@ constexpr int RoundUp(int count, int lanes) {
     return (count + lanes - 1) / lanes * lanes;
 }
 
+// A run of width w is needed at tile positions 0 … p + N - w - 1.
+template <class V, int N, std::size_t... S>
+void RunStages(const typename V::Key* const* rows, int x0, typename V::Key* scratch, int stride,
+               int p, std::index_sequence<S...>) {
+    (RunStage<V, N, static_cast<int>(S)>(rows, x0, scratch, stride,
+                                         RoundUp(p + N - PlanOf<N>.Stages[S].Width, V::Lanes)),
+     ...);
+}
+
 template <class V, int N>
 void MedianRow(const typename V::Key* const* rows, int width, typename V::Key* out,
                typename V::Key* scratch) {
@@ -115,24 +135,19 @@ void MedianRow(const typename V::Key* const* rows, int width, typename V::Key* o
     static_assert(V::Lanes <= MedianKeySlack);
     for (int x0 = 0; x0 < width; x0 += Tile) {
         const int p = width - x0 < Tile ? width - x0 : Tile;
-        // A run of width w is needed at tile positions 0 … p + N - w - 1.
-        [&]<std::size_t... S>(std::index_sequence<S...>) {
-            (RunStage<V, N, static_cast<int>(S)>(rows, x0, scratch, stride,
-                                                 RoundUp(p + N - plan.Stages[S].Width, V::Lanes)),
-             ...);
-        }
-        (std::make_index_sequence<static_cast<std::size_t>(plan.StageCount)>{});
+        RunStages<V, N>(rows, x0, scratch, stride, p,
+                        std::make_index_sequence<static_cast<std::size_t>(plan.StageCount)>{});
         SelectMedians<V, N>(scratch, stride, RoundUp(p, V::Lanes), out + x0);
     }
 }
 
+template <class V, int... N> void FillSizes(TMedianKernels& k) {
+    if constexpr (sizeof(typename V::Key) == 2)
+        ((k.Row16[N] = &MedianRow<V, N>), ...);
+    else
+        ((k.Row32[N] = &MedianRow<V, N>), ...);
+}
+
 template <class V> void FillKernels(TMedianKernels& k) {
-    using Key = typename V::Key;
-    auto set = [&]<int... N>(std::integer_sequence<int, N...>) {
-        if constexpr (sizeof(Key) == 2)
-            ((k.Row16[N] = &MedianRow<V, N>), ...);
-        else
-            ((k.Row32[N] = &MedianRow<V, N>), ...);
-    };
-    set(std::integer_sequence<int, 3, 5, 7, 9, 11>{});
+    FillSizes<V, 3, 5, 7, 9, 11>(k);
 }
