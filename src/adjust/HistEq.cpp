@@ -1,14 +1,12 @@
 #include "HistEq.h"
 
-#include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
+#include "core/ReplacePlane.h"
 #include "core/Rounding.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <new>
 #if defined(__SSE2__)
@@ -229,42 +227,24 @@ void HistEqDisplayRow(const THistEqTable& table, const float* in, std::uint8_t* 
 
 bool RunHistEq(const TImageFacts& facts, TDataContainer* grey, TDataContainerRGB* colour,
                const TProgress& progress) {
+    if (!Matches(facts, grey, colour)) return false;
     try {
         const THistEqTable table = MakeHistEqTable(facts, grey, colour);
-        const int height = facts.Height;
         if (!table.Changes) {
-            progress.Count(height, height);
-            return Matches(facts, grey, colour);
+            progress.Count(facts.Height, facts.Height);
+            return true;
         }
-        if (progress.Cancelled()) return false;
-        const std::size_t perRow = static_cast<std::size_t>(facts.Width) * (grey ? 1 : 3);
-        float* plane = grey ? grey->Data() : colour->Data();
-        TPageBuffer result;
-        if (!result.Allocate(perRow * height * sizeof(float))) return false;
-        float* out = result.As<float>();
-        std::atomic<int> rowsDone{0};
-        std::atomic<bool> stopped{false};
+        const int perRow = facts.Width * (grey ? 1 : 3);
+        const float* plane = grey ? grey->Data() : colour->Data();
+        auto makeRows = [&] {
+            return [&](int first, int last, float* out) {
+                HistEqRow(table, plane + static_cast<std::size_t>(perRow) * first, out,
+                          perRow * (last - first));
+            };
+        };
         constexpr int Strip = 64;
-        ParallelRows(height, static_cast<long long>(perRow), HardwareThreads(),
-                     [&](int first, int last) {
-                         for (int a = first; a < last && !stopped; a += Strip) {
-                             if (progress.Cancelled()) {
-                                 stopped = true;
-                                 break;
-                             }
-                             const int b = std::min(last, a + Strip);
-                             HistEqRow(table, plane + perRow * a, out + perRow * a,
-                                       static_cast<int>(perRow * (b - a)));
-                             progress.Count(rowsDone += b - a, height);
-                         }
-                     });
-        if (stopped) return false;
-        ParallelRows(height, static_cast<long long>(perRow), HardwareThreads(),
-                     [&](int first, int last) {
-                         std::memcpy(plane + perRow * first, out + perRow * first,
-                                     perRow * (last - first) * sizeof(float));
-                     });
-        return true;
+        return grey ? ReplacePlane(*grey, Strip, perRow, progress, makeRows)
+                    : ReplacePlane(*colour, Strip, perRow, progress, makeRows);
     } catch (const std::bad_alloc&) {
         return false;
     }

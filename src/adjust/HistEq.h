@@ -74,9 +74,9 @@ void HistEqRow(const THistEqTable& table, const float* in, float* out, int sampl
 // nothing.
 void HistEqDisplayRow(const THistEqTable& table, const float* in, std::uint8_t* bgr, int width);
 
-// The table and the mapping on the program's threads, into a new plane copied over the given one
-// at the end. Progress counts the mapped rows. False, the plane unchanged, when cancelled or when
-// memory could not be had.
+// The table, then the mapping on the program's threads into a new plane that takes the given
+// one's place (ReplacePlane.h). Progress counts the mapped rows. False, the plane unchanged, when
+// cancelled, when memory could not be had or when the planes do not match the facts.
 bool RunHistEq(const TImageFacts& facts, TDataContainer* grey, TDataContainerRGB* colour,
                const TProgress& progress);
 

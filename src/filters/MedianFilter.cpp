@@ -5,13 +5,9 @@
 #include "MedianKeys.h"
 #include "WindowMean.h"
 #include "WindowStrip.h"
-#include "core/PageBuffer.h"
-#include "core/ParallelRows.h"
+#include "core/ReplacePlane.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cstring>
-#include <new>
 #include <vector>
 
 namespace qv {
@@ -246,42 +242,17 @@ void MedianFilterDisplayRows(const TMedianParams& params, const TImageFacts& fac
 bool RunMedianFilter(const TMedianParams& params, const TImageFacts& facts, TDataContainer* grey,
                      TDataContainerRGB* colour, const TProgress& progress) {
     if (!IsValid(params) || !Matches(facts, grey, colour)) return false;
-    const int height = facts.Height;
     if (grey && TGreyRescale(facts).Degenerate()) {
-        progress.Count(height, height);
+        progress.Count(facts.Height, facts.Height);
         return true;
     }
-    const std::size_t perRow = static_cast<std::size_t>(facts.Width) * (grey ? 1 : 3);
-    float* plane = grey ? grey->Data() : colour->Data();
-    TPageBuffer result;
-    if (!result.Allocate(perRow * height * sizeof(float))) return false;
-    float* out = result.As<float>();
-    std::atomic<int> rowsDone{0};
-    std::atomic<bool> stopped{false};
-    try {
-        ParallelRows(height, static_cast<long long>(perRow) * params.Size, HardwareThreads(),
-                     [&](int first, int last) {
-                         TMedianRows rows(params, facts, grey, colour);
-                         for (int a = first; a < last && !stopped; a += StripRows) {
-                             if (progress.Cancelled()) {
-                                 stopped = true;
-                                 break;
-                             }
-                             const int b = std::min(last, a + StripRows);
-                             rows.Values(a, b, out + perRow * a);
-                             progress.Count(rowsDone += b - a, height);
-                         }
-                     });
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (stopped) return false;
-    ParallelRows(height, static_cast<long long>(perRow), HardwareThreads(),
-                 [&](int first, int last) {
-                     std::memcpy(plane + perRow * first, out + perRow * first,
-                                 perRow * (last - first) * sizeof(float));
-                 });
-    return true;
+    const long long cost = static_cast<long long>(facts.Width) * (grey ? 1 : 3) * params.Size;
+    auto makeRows = [&] {
+        return [rows = TMedianRows(params, facts, grey, colour)](
+                   int first, int last, float* out) mutable { rows.Values(first, last, out); };
+    };
+    return grey ? ReplacePlane(*grey, StripRows, cost, progress, makeRows)
+                : ReplacePlane(*colour, StripRows, cost, progress, makeRows);
 }
 
 } // namespace qv

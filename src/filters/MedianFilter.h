@@ -44,9 +44,9 @@ void MedianFilterDisplayRows(const TMedianParams& params, const TImageFacts& fac
                              const TDataContainer* grey, const TDataContainerRGB* colour, int first,
                              int last, std::uint8_t* bgr, std::ptrdiff_t stride);
 
-// The whole image on the program's threads, into a new plane copied over the given one at the
-// end. Progress counts rows. False, the plane unchanged, when cancelled, when memory could not be
-// had or for invalid parameters.
+// The whole image on the program's threads, into a new plane that then takes the given one's
+// place (ReplacePlane.h). Progress counts rows. False, the plane unchanged, when cancelled, when
+// memory could not be had or for invalid parameters.
 bool RunMedianFilter(const TMedianParams& params, const TImageFacts& facts, TDataContainer* grey,
                      TDataContainerRGB* colour, const TProgress& progress);
 
