@@ -23,6 +23,14 @@ bool HasAvx2() {
 #endif
 }
 
+bool HasAvx512() {
+#if defined(__x86_64__)
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 std::size_t MedianScratchKeys(int n) {
@@ -40,9 +48,16 @@ const TMedianKernels* Avx2MedianKernels() {
     return kernels.Row16[3] ? &kernels : nullptr;
 }
 
+const TMedianKernels* Avx512MedianKernels() {
+    static const TMedianKernels kernels =
+        HasAvx512() ? detail::MakeAvx512MedianKernels() : TMedianKernels{};
+    return kernels.Row16[3] ? &kernels : nullptr;
+}
+
 const TMedianKernels& BestMedianKernels() {
-    const TMedianKernels* avx2 = Avx2MedianKernels();
-    return avx2 ? *avx2 : BaselineMedianKernels();
+    if (const TMedianKernels* avx512 = Avx512MedianKernels()) return *avx512;
+    if (const TMedianKernels* avx2 = Avx2MedianKernels()) return *avx2;
+    return BaselineMedianKernels();
 }
 
 } // namespace qv

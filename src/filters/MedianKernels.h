@@ -38,6 +38,8 @@ std::size_t MedianScratchKeys(int n);
 const TMedianKernels& BaselineMedianKernels();
 // Null when the processor lacks AVX2.
 const TMedianKernels* Avx2MedianKernels();
+// Null when the processor lacks AVX-512 F and BW.
+const TMedianKernels* Avx512MedianKernels();
 // The fastest set this processor runs.
 const TMedianKernels& BestMedianKernels();
 
@@ -45,6 +47,7 @@ namespace detail {
 // Defined where each instruction set is compiled in; used through the functions above.
 TMedianKernels MakeBaselineMedianKernels();
 TMedianKernels MakeAvx2MedianKernels();
+TMedianKernels MakeAvx512MedianKernels();
 } // namespace detail
 
 } // namespace qv

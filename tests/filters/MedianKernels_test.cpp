@@ -42,6 +42,7 @@ void ExpectSortedMedians(TRow row, int n, int width, int range, std::mt19937& ra
 TEST(MedianKernels, EveryInstructionSetGivesTheSortedWindowsMiddleKey) {
     std::vector<const TMedianKernels*> sets{&BaselineMedianKernels()};
     if (Avx2MedianKernels()) sets.push_back(Avx2MedianKernels());
+    if (Avx512MedianKernels()) sets.push_back(Avx512MedianKernels());
     std::mt19937 random(11);
     for (const TMedianKernels* set : sets)
         for (int n = 3; n <= 11; n += 2)
