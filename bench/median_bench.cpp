@@ -64,10 +64,9 @@ void BM_MedianRows(benchmark::State& state) {
     const TMedianParams params{0, static_cast<int>(state.range(0))};
     for (auto _ : state) {
         ParallelRows(Side, Side, HardwareThreads(), [&](int first, int last) {
-            for (int a = first; a < last; a += 64) {
-                const int b = std::min(last, a + 64);
-                MedianFilterRows(params, f.Facts, &f.Source, nullptr, a, b, f.Work.Row(a));
-            }
+            TMedianFilterRows rows(params, f.Facts, &f.Source, nullptr);
+            for (int a = first; a < last; a += 64)
+                rows.Values(a, std::min(last, a + 64), f.Work.Row(a));
         });
         benchmark::ClobberMemory();
     }

@@ -14,17 +14,27 @@ namespace qv {
 
 namespace {
 
+bool Matches(const TImageFacts& facts, const TDataContainer* grey,
+             const TDataContainerRGB* colour) {
+    if (facts.Width <= 0 || facts.Height <= 0) return false;
+    if (facts.IsGrey())
+        return grey && !colour && grey->Width() == facts.Width && grey->Height() == facts.Height;
+    return colour && !grey && colour->Width() == facts.Width && colour->Height() == facts.Height;
+}
+
 // Output rows per conversion of the rows their windows read: the 2 x h rows around a strip are
 // converted again for the next one.
 constexpr int StripRows = 32;
 
-// One plane's filtered rows, strip by strip, with the buffers kept from strip to strip. Grey
-// statistics arrive per row as medians (floats) or means (doubles) before the stretch, colour
-// ones as the stored channel values.
-class TMedianRows {
+} // namespace
+
+// Rows strip by strip, with the buffers kept from strip to strip. Grey statistics arrive per row
+// as medians (floats) or means (doubles) before the stretch, colour ones as the stored channel
+// values.
+class TMedianFilterRows::TImpl {
 public:
-    TMedianRows(const TMedianParams& params, const TImageFacts& facts, const TDataContainer* grey,
-                const TDataContainerRGB* colour)
+    TImpl(const TMedianParams& params, const TImageFacts& facts, const TDataContainer* grey,
+          const TDataContainerRGB* colour)
         : FMean(params.FilterType == 1), FSize(params.Size), FRadius(params.Size / 2),
           FWidth(facts.Width), FHeight(facts.Height), FKind(facts.Kind), FGrey(grey),
           FColour(colour), FRescale(facts), FKernels(BestMedianKernels()),
@@ -210,45 +220,40 @@ private:
     std::vector<double> FMeans;
 };
 
-bool Matches(const TImageFacts& facts, const TDataContainer* grey,
-             const TDataContainerRGB* colour) {
-    if (facts.Width <= 0 || facts.Height <= 0) return false;
-    if (facts.IsGrey())
-        return grey && !colour && grey->Width() == facts.Width && grey->Height() == facts.Height;
-    return colour && !grey && colour->Width() == facts.Width && colour->Height() == facts.Height;
-}
-
-} // namespace
-
 bool IsValid(const TMedianParams& params) {
     return (params.FilterType == 0 || params.FilterType == 1) && params.Size >= 3 &&
            params.Size <= 11 && params.Size % 2 == 1;
 }
 
-void MedianFilterRows(const TMedianParams& params, const TImageFacts& facts,
-                      const TDataContainer* grey, const TDataContainerRGB* colour, int first,
-                      int last, float* out) {
-    if (!IsValid(params) || !Matches(facts, grey, colour)) return;
-    TMedianRows(params, facts, grey, colour).Values(first, last, out);
+TMedianFilterRows::TMedianFilterRows(const TMedianParams& params, const TImageFacts& facts,
+                                     const TDataContainer* grey, const TDataContainerRGB* colour) {
+    if (IsValid(params) && Matches(facts, grey, colour))
+        FImpl = std::make_unique<TImpl>(params, facts, grey, colour);
 }
 
-void MedianFilterDisplayRows(const TMedianParams& params, const TImageFacts& facts,
-                             const TDataContainer* grey, const TDataContainerRGB* colour, int first,
-                             int last, std::uint8_t* bgr, std::ptrdiff_t stride) {
-    if (!IsValid(params) || !Matches(facts, grey, colour)) return;
-    TMedianRows(params, facts, grey, colour).Display(first, last, bgr, stride);
+TMedianFilterRows::~TMedianFilterRows() = default;
+TMedianFilterRows::TMedianFilterRows(TMedianFilterRows&&) noexcept = default;
+TMedianFilterRows& TMedianFilterRows::operator=(TMedianFilterRows&&) noexcept = default;
+
+void TMedianFilterRows::Values(int first, int last, float* out) {
+    if (FImpl) FImpl->Values(first, last, out);
+}
+
+void TMedianFilterRows::Display(int first, int last, std::uint8_t* bgr, std::ptrdiff_t stride) {
+    if (FImpl) FImpl->Display(first, last, bgr, stride);
 }
 
 bool RunMedianFilter(const TMedianParams& params, const TImageFacts& facts, TDataContainer* grey,
                      TDataContainerRGB* colour, const TProgress& progress) {
     if (!IsValid(params) || !Matches(facts, grey, colour)) return false;
+    // max / (max - min) would divide by zero: the image stays as it is.
     if (grey && TGreyRescale(facts).Degenerate()) {
         progress.Count(facts.Height, facts.Height);
         return true;
     }
     const long long cost = static_cast<long long>(facts.Width) * (grey ? 1 : 3) * params.Size;
     auto makeRows = [&] {
-        return [rows = TMedianRows(params, facts, grey, colour)](
+        return [rows = TMedianFilterRows(params, facts, grey, colour)](
                    int first, int last, float* out) mutable { rows.Values(first, last, out); };
     };
     return grey ? ReplacePlane(*grey, StripRows, cost, progress, makeRows)

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qv {
 
@@ -31,18 +32,31 @@ struct TMedianParams {
 
 bool IsValid(const TMedianParams& params);
 
-// The values the worker stores for rows first … last - 1: Width floats per grey row, 3 x Width
-// per colour row, row after row into out. Reads plane rows first - n div 2 … last - 1 + n div 2.
-// Each call converts the rows its windows read anew: give it bands of a few dozen rows.
-void MedianFilterRows(const TMedianParams& params, const TImageFacts& facts,
-                      const TDataContainer* grey, const TDataContainerRGB* colour, int first,
-                      int last, float* out);
+// The filter's rows for one pass over one plane: the worker values and the preview bytes of any
+// band of rows. Keeps its buffers from call to call; one object per thread. Each call converts
+// the rows its windows read (the band and n div 2 rows either side) anew, so bands of a few
+// dozen rows waste little.
+class TMedianFilterRows {
+public:
+    // Parameters that are not valid, or planes that do not match the facts, give rows that do
+    // nothing.
+    TMedianFilterRows(const TMedianParams& params, const TImageFacts& facts,
+                      const TDataContainer* grey, const TDataContainerRGB* colour);
+    ~TMedianFilterRows();
+    TMedianFilterRows(TMedianFilterRows&&) noexcept;
+    TMedianFilterRows& operator=(TMedianFilterRows&&) noexcept;
 
-// The preview's display bytes (blue, green, red per pixel) of rows first … last - 1: row first at
-// bgr, the next stride bytes further.
-void MedianFilterDisplayRows(const TMedianParams& params, const TImageFacts& facts,
-                             const TDataContainer* grey, const TDataContainerRGB* colour, int first,
-                             int last, std::uint8_t* bgr, std::ptrdiff_t stride);
+    // The values the worker stores for rows first … last - 1: Width floats per grey row,
+    // 3 x Width per colour row, row after row into out.
+    void Values(int first, int last, float* out);
+    // The preview's display bytes (blue, green, red per pixel) of rows first … last - 1: row
+    // first at bgr, the next stride bytes further.
+    void Display(int first, int last, std::uint8_t* bgr, std::ptrdiff_t stride);
+
+private:
+    class TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
 
 // The whole image on the program's threads, into a new plane that then takes the given one's
 // place (ReplacePlane.h). Progress counts rows. False, the plane unchanged, when cancelled, when

@@ -144,10 +144,16 @@ void ExpectDefinition(const TPlanes& p, const TMedianParams& params, const char*
                  << what << ", " << p.Facts.Width << " x " << p.Facts.Height << ", "
                  << (params.FilterType ? "mean" : "median") << " " << params.Size);
     const int w = p.Facts.Width, h = p.Facts.Height, channels = p.Channels();
+    // In bands of a few rows, by one object, as a preview computes them.
+    TMedianFilterRows rows(params, p.Facts, p.Grey.get(), p.Colour.get());
+    const std::size_t perRow = static_cast<std::size_t>(w) * channels;
     std::vector<float> out(p.Samples());
-    MedianFilterRows(params, p.Facts, p.Grey.get(), p.Colour.get(), 0, h, out.data());
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * h * 3);
-    MedianFilterDisplayRows(params, p.Facts, p.Grey.get(), p.Colour.get(), 0, h, bgr.data(), 3 * w);
+    for (int first = 0; first < h; first += 5) {
+        const int last = std::min(h, first + 5);
+        rows.Values(first, last, out.data() + perRow * first);
+        rows.Display(first, last, bgr.data() + std::size_t{3} * w * first, 3 * w);
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c) {
@@ -275,7 +281,8 @@ TEST(MedianFilter, WholeRunEqualsTheRowsAndReportsEachPercentOnce) {
     TPlanes p = RandomPlanes(TImageKind::Grey16, 301, 257, random);
     const TMedianParams params{0, 7};
     std::vector<float> rows(p.Samples());
-    MedianFilterRows(params, p.Facts, p.Grey.get(), nullptr, 0, p.Facts.Height, rows.data());
+    TMedianFilterRows(params, p.Facts, p.Grey.get(), nullptr)
+        .Values(0, p.Facts.Height, rows.data());
     std::vector<int> reports;
     const TProgress progress([&](int percent) { reports.push_back(percent); }, nullptr);
     ASSERT_TRUE(RunMedianFilter(params, p.Facts, p.Grey.get(), nullptr, progress));
