@@ -10,6 +10,11 @@
 
 namespace qv {
 
+// The track bar holds ten times the gamma.
+static int GammaPosition(const TGammaParams& params) {
+    return static_cast<int>(std::nearbyint(params.Gamma * 10));
+}
+
 TfrmGamma::TfrmGamma(IAdjustHost& host, QWidget* parent)
     : TfrmAdjust(host, parent, QStringLiteral("Gamma"), 171) {
     setObjectName(QStringLiteral("frmGamma"));
@@ -21,7 +26,7 @@ TfrmGamma::TfrmGamma(IAdjustHost& host, QWidget* parent)
     trkGamma->setRange(1, 101);
     trkGamma->setTickInterval(5);
     trkGamma->setTickPosition(QSlider::TicksBelow);
-    trkGamma->setValue(10);
+    trkGamma->setValue(GammaPosition({}));
     trkGamma->setMinimumWidth(240);
     edtGamma = new TKivSpin(grpGamma);
     edtGamma->setObjectName(QStringLiteral("edtGamma"));
@@ -29,7 +34,7 @@ TfrmGamma::TfrmGamma(IAdjustHost& host, QWidget* parent)
     edtGamma->SetIncrement(0.1L);
     edtGamma->SetMinValue(0.1L);
     edtGamma->SetMaxValue(10.1L);
-    edtGamma->SetValue(1);
+    edtGamma->SetValue(TGammaParams{}.Gamma);
     grid->addWidget(new QLabel(QStringLiteral("Gamma"), grpGamma), 0, 0);
     grid->addWidget(trkGamma, 1, 0);
     grid->addWidget(edtGamma, 1, 1);
@@ -51,7 +56,7 @@ void TfrmGamma::SendPreviewParams() { GammaSession().RequestPreview(Params()); }
 
 bool TfrmGamma::SendOK() { return GammaSession().Ok(Params()); }
 
-void TfrmGamma::ResetControls() { trkGamma->setValue(10); }
+void TfrmGamma::ResetControls() { trkGamma->setValue(GammaPosition({})); }
 
 void TfrmGamma::trkGammaChange(int position) {
     edtGamma->SetValue(static_cast<long double>(position) / 10);
