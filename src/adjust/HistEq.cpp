@@ -1,15 +1,17 @@
 #include "HistEq.h"
 
 #include "core/ParallelRows.h"
-#include "core/ReplacePlane.h"
 #include "core/Rounding.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -31,10 +33,37 @@ bool Matches(const TImageFacts& facts, const TDataContainer* grey,
            colour->Height() == facts.Height;
 }
 
+#if defined(__x86_64__)
+// GreyBins eight samples at a time, for processors with AVX2; the count of samples done.
+__attribute__((target("avx2"))) int GreyBinsAvx2(const float* in, int width, float k,
+                                                 std::uint16_t* bins) {
+    const __m256d factor = _mm256_set1_pd(k), zero = _mm256_setzero_pd();
+    const __m256d top = _mm256_set1_pd(Bins - 1);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256 v = _mm256_max_ps(_mm256_loadu_ps(in + x), _mm256_setzero_ps());
+        const __m256d low = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), factor);
+        const __m256d high = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), factor);
+        const __m128i lowBins = _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(low, zero), top));
+        const __m128i highBins = _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(high, zero), top));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + x), _mm_packs_epi32(lowBins, highBins));
+    }
+    return x;
+}
+
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+#endif
+
 // Bins of grey samples: round(max(v, 0) x k), the product exact in double precision, clamped to
 // 0 … 4095 (NaN counts as 0).
 void GreyBins(const float* in, int width, float k, std::uint16_t* bins) {
     int x = 0;
+#if defined(__x86_64__)
+    if (HasAvx2()) x = GreyBinsAvx2(in, width, k, bins);
+#endif
 #if defined(__SSE2__)
     const __m128d factor = _mm_set1_pd(k), zero = _mm_setzero_pd(), top = _mm_set1_pd(Bins - 1);
     auto round2 = [&](__m128d v) {
@@ -230,21 +259,27 @@ bool RunHistEq(const TImageFacts& facts, TDataContainer* grey, TDataContainerRGB
     if (!Matches(facts, grey, colour)) return false;
     try {
         const THistEqTable table = MakeHistEqTable(facts, grey, colour);
+        const int height = facts.Height;
         if (!table.Changes) {
-            progress.Count(facts.Height, facts.Height);
+            progress.Count(height, height);
             return true;
         }
+        // The last moment a cancel is taken. The mapping is one short step in place: each sample
+        // is read once and replaced, so a new plane would only add its allocation.
+        if (progress.Cancelled()) return false;
         const int perRow = facts.Width * (grey ? 1 : 3);
-        const float* plane = grey ? grey->Data() : colour->Data();
-        auto makeRows = [&] {
-            return [&](int first, int last, float* out) {
-                HistEqRow(table, plane + static_cast<std::size_t>(perRow) * first, out,
-                          perRow * (last - first));
-            };
-        };
+        float* plane = grey ? grey->Data() : colour->Data();
+        std::atomic<int> rowsDone{0};
         constexpr int Strip = 64;
-        return grey ? ReplacePlane(*grey, Strip, perRow, progress, makeRows)
-                    : ReplacePlane(*colour, Strip, perRow, progress, makeRows);
+        ParallelRows(height, perRow, HardwareThreads(), [&](int first, int last) {
+            for (int a = first; a < last; a += Strip) {
+                const int b = std::min(last, a + Strip);
+                float* rows = plane + static_cast<std::size_t>(perRow) * a;
+                HistEqRow(table, rows, rows, perRow * (b - a));
+                progress.Count(rowsDone += b - a, height);
+            }
+        });
+        return true;
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -74,9 +74,10 @@ void HistEqRow(const THistEqTable& table, const float* in, float* out, int sampl
 // nothing.
 void HistEqDisplayRow(const THistEqTable& table, const float* in, std::uint8_t* bgr, int width);
 
-// The table, then the mapping on the program's threads into a new plane that takes the given
-// one's place (ReplacePlane.h). Progress counts the mapped rows. False, the plane unchanged, when
-// cancelled, when memory could not be had or when the planes do not match the facts.
+// The table, then the mapping on the program's threads, in place. Progress counts the mapped
+// rows. A cancel is taken up to the start of the mapping, one short step that then runs to its
+// end. False, the plane unchanged, when cancelled, when memory could not be had or when the
+// planes do not match the facts.
 bool RunHistEq(const TImageFacts& facts, TDataContainer* grey, TDataContainerRGB* colour,
                const TProgress& progress);
 

@@ -247,17 +247,18 @@ TEST(HistEq, RunEqualsTheRowsAndACancelledRunChangesNothing) {
     TPlanes p = MakePlanes(TImageKind::RGB48, 300, 400,
                            [&](int) { return static_cast<float>(word(random)); });
     const std::vector<float> before = p.Copy();
-    std::atomic<bool> cancel{false};
-    const TProgress cancelling([&](int) { cancel = true; }, &cancel);
-    EXPECT_FALSE(RunHistEq(p.Facts, nullptr, p.Colour.get(), cancelling));
+    // Cancelled while the table is made: the mapping does not start.
+    std::atomic<bool> cancel{true};
+    EXPECT_FALSE(RunHistEq(p.Facts, nullptr, p.Colour.get(), TProgress(nullptr, &cancel)));
     EXPECT_EQ(p.Copy(), before);
 
     std::vector<int> reports;
     const TProgress counting([&](int percent) { reports.push_back(percent); }, nullptr);
     ASSERT_TRUE(RunHistEq(p.Facts, nullptr, p.Colour.get(), counting));
-    EXPECT_EQ(p.Copy(), Equalise(MakePlanes(TImageKind::RGB48, 300, 400, [&](int i) {
-                            return before[static_cast<std::size_t>(i)];
-                        })).Values);
+    const TPlanes original = MakePlanes(TImageKind::RGB48, 300, 400,
+                                        [&](int i) { return before[static_cast<std::size_t>(i)]; });
+    EXPECT_EQ(p.Copy(), Equalise(original).Values);
+    ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back(), 100);
     EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 1);
 }
