@@ -3,8 +3,8 @@
 // seconds. A 1 ms timer notes the longest gap between its ticks; that gap is the longest time the
 // window could not react.
 #include "adjust/GammaForm.h"
+#include "app/main.h"
 #include "core/FITS.h"
-#include "view/main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

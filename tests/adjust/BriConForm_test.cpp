@@ -1,10 +1,10 @@
 // The real Brightness and Contrast dialog, offscreen: driven by its controls against a recording
 // host, and from the main window's Process menu on image files.
 #include "adjust/BriConForm.h"
+#include "app/MainWindowFixture.h"
 #include "support/AdjustHost.h"
 #include "view/DisplayModeForm.h"
 #include "view/KivSpin.h"
-#include "view/MainWindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>

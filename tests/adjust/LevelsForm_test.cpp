@@ -1,10 +1,10 @@
 // The real Levels dialog, offscreen, driven by its controls: ranges and histogram at showing, the
 // edits and thumbs following each other, Reset, Cancel, and OK from the main window with Undo.
 #include "adjust/LevelsForm.h"
+#include "app/MainWindowFixture.h"
 #include "support/AdjustHost.h"
 #include "view/KivSpin.h"
 #include "view/KivTrackBar.h"
-#include "view/MainWindowFixture.h"
 
 #include <QAction>
 #include <QAreaSeries>
