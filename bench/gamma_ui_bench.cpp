@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     main.resize(1200, 900);
     main.show();
     main.OpenImage(name);
-    main.frmGamma->show();
+    auto* gamma = qobject_cast<TfrmGamma*>(main.ProcessDialog("acnProcessGamma"));
+    gamma->show();
 
     QElapsedTimer clock;
     clock.start();
@@ -49,12 +50,12 @@ int main(int argc, char** argv) {
     QObject::connect(&mover, &QTimer::timeout, [&] {
         position += step;
         if (position > 100 || position < 2) step = -step;
-        main.frmGamma->trkGamma->setValue(position);
+        gamma->trkGamma->setValue(position);
     });
     QTimer::singleShot(5000, &app, [&] {
         probe.stop();
         mover.stop();
-        main.frmGamma->reject();
+        gamma->reject();
         std::printf("longest main-thread block while moving the slider for 5 s: %lld ms\n",
                     static_cast<long long>(longest));
         app.quit();

@@ -2,27 +2,26 @@
 // processing dialogs, the data-type conversions and the flips.
 #include "main.h"
 
-#include "adjust/BriConForm.h"
-#include "adjust/GammaForm.h"
-#include "adjust/LevelsForm.h"
 #include "app/MainAdjustHost.h"
 #include "app/PaintBox.h"
+#include "app/ProcessCommands.h"
 #include "core/Conversions.h"
 #include "view/DisplayModeForm.h"
 
 #include <QAction>
+#include <QDialog>
 
 namespace qv {
 
 void TfrmMain::CreateProcessCommands() {
     FAdjustHost = std::make_unique<TMainAdjustHost>(*this);
-    frmBriCon = new TfrmBriCon(*FAdjustHost, this, [this] { frmDisplayMode->ApplyDisplayMode(); });
-    connect(Action("acnProcessBriCon"), &QAction::triggered, frmBriCon, &QDialog::exec);
-    frmGamma = new TfrmGamma(*FAdjustHost, this);
+    const TProcessDialogContext context{*FAdjustHost, this, *frmDisplayMode};
+    for (const TProcessCommand& command : ProcessCommands()) {
+        QDialog* dialog = command.MakeDialog(context);
+        FProcessDialogs.emplace_back(command.Action, dialog);
+        connect(Action(command.Action), &QAction::triggered, dialog, &QDialog::exec);
+    }
     connect(Action("acnEditUndo"), &QAction::triggered, this, &TfrmMain::acnEditUndoExecute);
-    connect(Action("acnProcessGamma"), &QAction::triggered, frmGamma, &QDialog::exec);
-    frmLevels = new TfrmLevels(*FAdjustHost, this);
-    connect(Action("acnProcessLevels"), &QAction::triggered, frmLevels, &QDialog::exec);
     connect(Action("acnImageConvert32bit"), &QAction::triggered, this,
             [this] { ConvertExecute(&ConvertToGrey32); });
     connect(Action("acnImageConvertRGB"), &QAction::triggered, this,
@@ -33,6 +32,12 @@ void TfrmMain::CreateProcessCommands() {
             [this] { FlipExecute(&FlipHorizontal); });
     connect(Action("acnImageFlipVert"), &QAction::triggered, this,
             [this] { FlipExecute(&FlipVertical); });
+}
+
+QDialog* TfrmMain::ProcessDialog(std::string_view action) const {
+    for (const auto& [name, dialog] : FProcessDialogs)
+        if (name == action) return dialog;
+    return nullptr;
 }
 
 void TfrmMain::UndoChanged() { Action("acnEditUndo")->setEnabled(UndoState.Enabled); }

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QScrollArea;
 class QToolBar;
@@ -22,10 +24,7 @@ class QToolBar;
 namespace qv {
 
 class TfrmAbout;
-class TfrmBriCon;
 class TfrmDisplayMode;
-class TfrmGamma;
-class TfrmLevels;
 class TMainAdjustHost;
 class TfrmJPGOptions;
 class TfrmMagGlass;
@@ -131,10 +130,9 @@ public:
     void UndoChanged();
     IMessageSink& Messages() const { return *FMessages; }
 
-    // Processing dialogs, created once and shown by their commands.
-    TfrmBriCon* frmBriCon;
-    TfrmGamma* frmGamma;
-    TfrmLevels* frmLevels;
+    // The dialog of a processing command (made once, at start, from the command's line in the
+    // processing table); null for other actions.
+    QDialog* ProcessDialog(std::string_view action) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -203,6 +201,7 @@ private:
     std::unique_ptr<TMainAdjustHost> FAdjustHost;
     std::vector<std::string> FRecentFiles;
     std::vector<QAction*> FActions;
+    std::vector<std::pair<std::string_view, QDialog*>> FProcessDialogs;
     bool FSettingsLoaded = false;
     // Kept for the photometry windows, which keep their places in the settings.
     QPoint FPhotometryPos{300, 300};

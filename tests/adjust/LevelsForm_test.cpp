@@ -189,7 +189,7 @@ TEST_F(LevelsFromMainWindow, OKAppliesThenUndoRestores) {
         levels->btnOK->click();
     });
     w.Action("acnProcessLevels")->trigger(); // modal until the result is written back
-    EXPECT_EQ(w.frmLevels->result(), QDialog::Accepted);
+    EXPECT_EQ(w.ProcessDialog("acnProcessLevels")->result(), QDialog::Accepted);
     auto mapped = [](int v) {
         const double m = (v - 50) * 255.0 / 150;
         return static_cast<int>(std::nearbyint(std::clamp(m, 0.0, 255.0)));

@@ -1,7 +1,8 @@
-// The main window's commands that change pixels or kinds: Gamma from the Process menu through its
-// real dialog, Undo, the flips and the data-type conversions.
+// The main window's commands that change pixels or kinds: the processing dialogs, Gamma from the
+// Process menu through its real dialog, Undo, the flips and the data-type conversions.
 #include "MainWindowFixture.h"
 #include "adjust/GammaForm.h"
+#include "app/ProcessCommands.h"
 #include "view/DisplayModeForm.h"
 
 #include <QAction>
@@ -28,7 +29,7 @@ TEST_F(MainProcessTest, GammaFromTheMenuAppliesThenUndoRestoresExactly) {
         gamma->btnOK->click();
     });
     w.Action("acnProcessGamma")->trigger(); // modal until the worker's result is written back
-    EXPECT_EQ(w.frmGamma->result(), QDialog::Accepted);
+    EXPECT_EQ(w.ProcessDialog("acnProcessGamma")->result(), QDialog::Accepted);
     const TRGB16 after = w.Image()->GetPixel48(5, 7);
     EXPECT_NE(after, before);
     EXPECT_TRUE(UndoOffered());
@@ -48,6 +49,31 @@ TEST_F(MainProcessTest, CancelledGammaLeavesTheImageAndOffersNoUndo) {
     w.Action("acnProcessGamma")->trigger();
     EXPECT_EQ(w.Image()->GetGrey16(3, 3), before);
     EXPECT_FALSE(UndoOffered());
+}
+
+// Each line of the processing table: its action shows that command's own dialog, modally (the
+// trigger returns only once it closes), and the same window every time.
+TEST_F(MainProcessTest, EachProcessingActionShowsItsOwnDialogModallyAndReusesIt) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    for (const TProcessCommand& command : ProcessCommands()) {
+        SCOPED_TRACE(std::string(command.Action));
+        QDialog* dialog = w.ProcessDialog(command.Action);
+        ASSERT_NE(dialog, nullptr);
+        QAction* action = w.Action(command.Action);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        for (int showing = 0; showing < 2; ++showing) {
+            QDialog* shown = nullptr;
+            WhenShown<QDialog>([&](QDialog* d) {
+                shown = d;
+                EXPECT_TRUE(d->isModal());
+                d->reject();
+            });
+            action->trigger();
+            EXPECT_EQ(shown, dialog);
+        }
+    }
+    EXPECT_EQ(w.ProcessDialog("acnImageFlipHorz"), nullptr);
 }
 
 TEST_F(MainProcessTest, FlipsRecordUndoAndTwoFlipsRestore) {
