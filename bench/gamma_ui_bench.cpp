@@ -3,8 +3,8 @@
 // seconds. A 1 ms timer notes the longest gap between its ticks; that gap is the longest time the
 // window could not react.
 #include "adjust/GammaForm.h"
+#include "app/main.h"
 #include "core/FITS.h"
-#include "view/main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     main.resize(1200, 900);
     main.show();
     main.OpenImage(name);
-    main.frmGamma->show();
+    auto* gamma = qobject_cast<TfrmGamma*>(main.ProcessDialog("acnProcessGamma"));
+    gamma->show();
 
     QElapsedTimer clock;
     clock.start();
@@ -49,12 +50,12 @@ int main(int argc, char** argv) {
     QObject::connect(&mover, &QTimer::timeout, [&] {
         position += step;
         if (position > 100 || position < 2) step = -step;
-        main.frmGamma->trkGamma->setValue(position);
+        gamma->trkGamma->setValue(position);
     });
     QTimer::singleShot(5000, &app, [&] {
         probe.stop();
         mover.stop();
-        main.frmGamma->reject();
+        gamma->reject();
         std::printf("longest main-thread block while moving the slider for 5 s: %lld ms\n",
                     static_cast<long long>(longest));
         app.quit();

@@ -1,9 +1,9 @@
 // The main window's paint: it copies only the visible part of the screen bitmap, so a picture of
 // 8000 x 6000 and one of 500 x 500 at 1600 % cost the same in the same window. Also the time from
 // opening a 4096 x 4096 FITS file to its first paint.
+#include "app/PaintBox.h"
+#include "app/main.h"
 #include "core/fimage.h"
-#include "view/PaintBox.h"
-#include "view/main.h"
 
 #include <FreeImage.h>
 #include <QApplication>

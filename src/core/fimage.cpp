@@ -1,7 +1,7 @@
 #include "fimage.h"
 
 #include "PageBuffer.h"
-#include "view/ScreenRender.h"
+#include "ScreenRender.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "MagGlassForm.h"
 
 #include "HelpViewer.h"
+#include "QtBitmap.h"
 #include "core/fimage.h"
 #include "view/Selection.h"
 
@@ -53,8 +54,7 @@ void TfrmMagGlass::ShowMagnified(int x, int y) {
     FLastY = y;
     if (!FImage || FImage->ScreenBitmap.Empty()) return;
     const TScreenBitmap& bitmap = FImage->ScreenBitmap;
-    const QImage screen(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
-                        QImage::Format_BGR888);
+    const QImage screen = ScreenImage(bitmap);
     const int factor = MagnifierFactor(cmbZoom->currentText().toStdString());
     const TMagSource s =
         MagnifierSource(x, y, factor, AreaSide, AreaSide, bitmap.Width(), bitmap.Height());

@@ -7,14 +7,21 @@
 // Coordinates: "box" values are paint-box pixels (image pixels x Zoom); "image" values are image
 // pixels, trunc(box / Zoom). Quotients and products are formed in extended precision and
 // truncated toward zero.
-#include "view/ActionEnabler.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace qv {
+
+// Selection tools; 5 is the photometry mode of the paint box.
+enum TSelectionTool : int {
+    stRectangle = 0,
+    stHorzLine = 1,
+    stVertLine = 2,
+    stFreeLine = 3,
+    stPhotometry = 5,
+};
 
 struct TSelPoint {
     int X = -1;

@@ -1,10 +1,10 @@
 // The real Brightness and Contrast dialog, offscreen: driven by its controls against a recording
 // host, and from the main window's Process menu on image files.
 #include "adjust/BriConForm.h"
+#include "app/MainWindowFixture.h"
 #include "support/AdjustHost.h"
 #include "view/DisplayModeForm.h"
 #include "view/KivSpin.h"
-#include "view/MainWindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -122,7 +122,7 @@ TEST_F(MainBriCon, OKFromTheMenuRewritesPixelsAndUndoRestoresThemExactly) {
         form->btnOK->click();
     });
     w.Action("acnProcessBriCon")->trigger(); // modal until the pixels are rewritten
-    EXPECT_EQ(w.frmBriCon->result(), QDialog::Accepted);
+    EXPECT_EQ(w.ProcessDialog("acnProcessBriCon")->result(), QDialog::Accepted);
     EXPECT_NE(w.Image()->GetPixel48(5, 7), before[7 * 24 + 5]);
     EXPECT_EQ(Panel(spProgress), "");
     ASSERT_TRUE(w.Action("acnEditUndo")->isEnabled());
@@ -146,7 +146,7 @@ TEST_F(MainBriCon, CancelRedrawsTheDisplayFromTheUnchangedPixels) {
     });
     w.Action("acnProcessBriCon")->trigger();
     EXPECT_TRUE(previewed);
-    EXPECT_EQ(w.frmBriCon->result(), QDialog::Rejected);
+    EXPECT_EQ(w.ProcessDialog("acnProcessBriCon")->result(), QDialog::Rejected);
     EXPECT_EQ(Screen(), shown);
     EXPECT_EQ(w.Image()->GetGrey16(3, 3), sample);
     EXPECT_FALSE(w.Action("acnEditUndo")->isEnabled());

@@ -1,10 +1,10 @@
 // The real Levels dialog, offscreen, driven by its controls: ranges and histogram at showing, the
 // edits and thumbs following each other, Reset, Cancel, and OK from the main window with Undo.
 #include "adjust/LevelsForm.h"
+#include "app/MainWindowFixture.h"
 #include "support/AdjustHost.h"
 #include "view/KivSpin.h"
 #include "view/KivTrackBar.h"
-#include "view/MainWindowFixture.h"
 
 #include <QAction>
 #include <QAreaSeries>
@@ -189,7 +189,7 @@ TEST_F(LevelsFromMainWindow, OKAppliesThenUndoRestores) {
         levels->btnOK->click();
     });
     w.Action("acnProcessLevels")->trigger(); // modal until the result is written back
-    EXPECT_EQ(w.frmLevels->result(), QDialog::Accepted);
+    EXPECT_EQ(w.ProcessDialog("acnProcessLevels")->result(), QDialog::Accepted);
     auto mapped = [](int v) {
         const double m = (v - 50) * 255.0 / 150;
         return static_cast<int>(std::nearbyint(std::clamp(m, 0.0, 255.0)));

@@ -3,11 +3,11 @@
 #include "measure/HistogramForm.h"
 
 #include "MeasureImages.h"
+#include "app/MainWindowFixture.h"
 #include "core/errors.h"
 #include "measure/ChartOptForm.h"
 #include "support/TempDir.h"
 #include "view/ChartSteps.h"
-#include "view/MainWindowFixture.h"
 
 #include <FreeImage.h>
 #include <QAreaSeries>

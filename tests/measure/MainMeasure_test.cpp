@@ -1,8 +1,8 @@
 // The measuring commands of the main window: Statistics (F5) adds the current image's lines and
 // shows the tool window; Histogram (F6) fills the chart and shows it modally.
+#include "app/MainWindowFixture.h"
 #include "measure/HistogramForm.h"
 #include "measure/StatisticsForm.h"
-#include "view/MainWindowFixture.h"
 
 #include <QAction>
 #include <QChart>

@@ -1,0 +1,32 @@
+#include "MainAdjustHost.h"
+
+#include "app/PaintBox.h"
+#include "app/main.h"
+#include "view/DisplayModeForm.h"
+#include "view/kivbar.h"
+
+namespace qv {
+
+TFImage& TMainAdjustHost::CurrentImage() { return *FMain.Image(); }
+
+TDataContainerUndo& TMainAdjustHost::UndoState() { return FMain.UndoState; }
+
+IMessageSink& TMainAdjustHost::Messages() { return FMain.Messages(); }
+
+void TMainAdjustHost::RepaintImage() { FMain.PaintBox1->repaint(); }
+
+void TMainAdjustHost::SetProgressText(const std::string& text) {
+    FMain.StatusBar1->SetPanelText(spProgress, QString::fromStdString(text));
+    FMain.StatusBar1->repaint();
+}
+
+void TMainAdjustHost::ResetDisplayMode() {
+    FMain.frmDisplayMode->SelectMinMax();
+    FMain.frmDisplayMode->RefreshDisplayMode();
+}
+
+void TMainAdjustHost::ApplyZoom() { FMain.ApplyZoom(); }
+
+void TMainAdjustHost::UndoChanged() { FMain.UndoChanged(); }
+
+} // namespace qv

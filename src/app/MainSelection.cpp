@@ -1,0 +1,75 @@
+// The main window's selection tools, Crop to Selection and the magnifying glass.
+#include "main.h"
+
+#include "app/PaintBox.h"
+#include "app/SelectionOverlay.h"
+#include "core/Conversions.h"
+#include "view/MagGlassForm.h"
+#include "view/kivbar.h"
+
+#include <QAction>
+
+namespace qv {
+
+void TfrmMain::CreateSelection() {
+    frmMagGlass = new TfrmMagGlass(this);
+    Selection1 = new TSelectionOverlay(PaintBox1);
+    connect(PaintBox1, &TPaintBox::MouseDown, Selection1, &TSelectionOverlay::MouseDown);
+    connect(PaintBox1, &TPaintBox::MouseMoved, Selection1, &TSelectionOverlay::MouseMoved);
+    connect(PaintBox1, &TPaintBox::MouseUp, Selection1,
+            [this](int x, int y) { Selection1->MouseUp(x, y); });
+    connect(PaintBox1, &TPaintBox::PaintOverlay, Selection1, &TSelectionOverlay::Paint);
+    connect(Selection1, &TSelectionOverlay::StatusText, this,
+            [this](const QString& text) { StatusBar1->SetPanelText(spHint, text); });
+    connect(Selection1, &TSelectionOverlay::MagnifyAt, this, &TfrmMain::MagnifyAt);
+    connect(Selection1, &TSelectionOverlay::SelectionFinished, this,
+            &TfrmMain::UpdateSelectionActions);
+    connect(Action("acnEditCrop"), &QAction::triggered, this, &TfrmMain::acnEditCropExecute);
+    connect(Action("acnViewMagGlass"), &QAction::triggered, this,
+            &TfrmMain::acnViewMagGlassExecute);
+}
+
+int TfrmMain::SelectionTool() const {
+    return Selection1->State().SelectionTool;
+}
+
+bool TfrmMain::HasSelection() const {
+    return Selection1->State().HasSelection;
+}
+
+void TfrmMain::SelectionToolExecute(int tool) {
+    // The photometry window, once there is one, closes here.
+    Selection1->ClearSelection();
+    PaintBox1->update();
+    Selection1->SetTool(tool);
+    UpdateSelectionActions();
+}
+
+void TfrmMain::ResetOverlays() {
+    Selection1->ClearSelection();
+    PaintBox1->update();
+    frmMagGlass->ResetMagnifier();
+    // Crop and the plots must not stay offered for a selection that is gone.
+    UpdateSelectionActions();
+}
+
+void TfrmMain::acnEditCropExecute() {
+    ClearUndo(UndoState);
+    UndoChanged();
+    const TSelection& s = Selection1->State();
+    CropImage(*FImage, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
+    ResetOverlays();
+    ApplyZoom();
+    PaintBox1->update();
+}
+
+void TfrmMain::acnViewMagGlassExecute() {
+    frmMagGlass->show();
+    frmMagGlass->raise();
+}
+
+void TfrmMain::MagnifyAt(int x, int y) {
+    if (frmMagGlass->isVisible()) frmMagGlass->ShowMagnified(x, y);
+}
+
+} // namespace qv

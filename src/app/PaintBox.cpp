@@ -1,0 +1,60 @@
+#include "PaintBox.h"
+
+#include "app/ZoomTable.h"
+#include "core/fimage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace qv {
+
+TPaintBox::TPaintBox(QScrollArea* scrollBox) : FScrollBox(scrollBox) {
+    setObjectName(QStringLiteral("PaintBox1"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+    if (!FImage) return;
+    const TScreenBitmap& bitmap = FImage->ScreenBitmap;
+    if (bitmap.Empty()) return;
+    TPaintView view;
+    view.ScrollX = FScrollBox->horizontalScrollBar()->value();
+    view.ScrollY = FScrollBox->verticalScrollBar()->value();
+    view.ClientWidth = FScrollBox->viewport()->width();
+    view.ClientHeight = FScrollBox->viewport()->height();
+    view.BoxWidth = width();
+    view.BoxHeight = height();
+    view.ImageWidth = bitmap.Width();
+    view.ImageHeight = bitmap.Height();
+    view.Zoom = FZoom;
+    const TPaintRects r = PaintRects(view);
+    if (r.Source.Empty() || r.Dest.Empty()) return;
+    // A picture of the source rows alone, over the bitmap's own bytes: whatever Qt does to draw
+    // it touches the visible part only.
+    const QImage source(bitmap.Row(r.Source.Top) + r.Source.Left * 3, r.Source.Width(),
+                        r.Source.Height(), bitmap.Stride(), QImage::Format_BGR888);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(r.Dest.Left, r.Dest.Top, r.Dest.Width(), r.Dest.Height()), source);
+    emit PaintOverlay(painter);
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit MouseMoved(p.x(), p.y(), event->buttons());
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit MouseDown(p.x(), p.y(), event->button());
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    emit MouseUp(p.x(), p.y(), event->button());
+}
+
+} // namespace qv

@@ -1,0 +1,33 @@
+#include "ProcessCommands.h"
+
+#include "adjust/BriConForm.h"
+#include "adjust/GammaForm.h"
+#include "adjust/LevelsForm.h"
+#include "view/DisplayModeForm.h"
+
+namespace qv {
+
+namespace {
+
+template <class TForm> QDialog* MakeForm(const TProcessDialogContext& context) {
+    return new TForm(context.Host, context.Parent);
+}
+
+// After OK on a grey image the display-mode window applies its range to the stretched data.
+QDialog* MakeBriCon(const TProcessDialogContext& context) {
+    TfrmDisplayMode* displayMode = &context.DisplayMode;
+    return new TfrmBriCon(context.Host, context.Parent,
+                          [displayMode] { displayMode->ApplyDisplayMode(); });
+}
+
+constexpr TProcessCommand Table[] = {
+    {"acnProcessBriCon", &MakeBriCon},
+    {"acnProcessGamma", &MakeForm<TfrmGamma>},
+    {"acnProcessLevels", &MakeForm<TfrmLevels>},
+};
+
+} // namespace
+
+std::span<const TProcessCommand> ProcessCommands() { return Table; }
+
+} // namespace qv

@@ -1,0 +1,211 @@
+#pragma once
+// TfrmMain: the main window. It owns the one current image and shows it in a scrolling paint box
+// at a zoom from a fixed table; its commands are QActions built from the command table and enabled
+// by the action rule; a seven-panel status bar reports the image, the zoom, the pixel under the
+// mouse and the progress of long commands. Every new image replaces the old object.
+#include "app/ActionEnabler.h"
+#include "core/DataContainerUndo.h"
+#include "core/fimage.h"
+
+#include <QMainWindow>
+#include <QPoint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QScrollArea;
+class QToolBar;
+
+namespace qv {
+
+class TfrmAbout;
+class TfrmDisplayMode;
+class TMainAdjustHost;
+class TfrmJPGOptions;
+class TfrmMagGlass;
+class TfrmTIFFOptions;
+class TfrmZoom;
+class TKivStatusBar;
+class TMessageBoxSink;
+class TPaintBox;
+class TSelectionOverlay;
+class TSaneScanner;
+
+constexpr int MainHelpContext = 20;
+
+// Status bar panels.
+enum TMainPanel : int {
+    spHint = 0,
+    spImageInfo = 1,
+    spZoom = 2,
+    spPosition = 3,
+    spPixel = 4,
+    spProgress = 5,
+};
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Messages of the image and the commands go to messages; null shows them as message boxes.
+    explicit TfrmMain(IMessageSink* messages = nullptr, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The current image: always an object, possibly empty.
+    TFImage* Image() const { return FImage.get(); }
+    QAction* Action(std::string_view name) const;
+
+    // Files.
+    void OpenImage(const std::string& name);
+    void NextImage();
+    void PreviousImage();
+    // The save of a chosen name: the JPEG or TIFF options dialog, the FITS writer or FreeImage.
+    void SaveImageAs(const std::string& name);
+    const std::vector<std::string>& FolderFiles() const { return FFolderFiles; }
+    int FolderIndex() const { return FFolderIndex; }
+    const std::string& CurrentName() const { return FCurrentName; }
+    const std::vector<std::string>& RecentFiles() const { return FRecentFiles; }
+
+    // Zoom.
+    void ApplyZoom();
+    void ZoomIn();
+    void ZoomOut();
+    void SetCustomZoom(long double percent);
+    void FitToWindow();
+    int ZoomIndex() const { return FZoomIndex; }
+    float Zoom() const { return FZoom; }
+    // The room FitToWindow fits a picture into: the client size less the bars and 20 pixels.
+    QSize FitRoom() const;
+
+    // Status bar.
+    void ShowImageInfo();
+    void ShowPixelInfo(int x, int y);
+    QString PanelText(int panel) const;
+
+    // Clipboard and scanner.
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ClearClipboard();
+    void LoadAcquiredBitmap(const TBitmapDesc& bitmap);
+    void SelectSource();
+    void Acquire();
+    int TwainSource() const { return FTwainSource; }
+    int AcquireCount() const { return FAcquireCount; }
+
+    // Command availability.
+    void UpdateActions();
+    void UpdateSelectionActions();
+    void UpdatePasteAction();
+    int SelectionTool() const;
+    bool HasSelection() const;
+
+    // Selection and magnifying glass: clears the selection (and the photometry apertures) and
+    // resets the magnifying glass, for a new or reshaped image.
+    void ResetOverlays();
+
+    // Settings.
+    void LoadSettings();
+    void SaveSettings();
+
+    TKivStatusBar* StatusBar1;
+    QToolBar* ToolBar1;
+    QScrollArea* ScrollBox1;
+    TPaintBox* PaintBox1;
+    QMenu* mnuRecent;
+    TfrmDisplayMode* frmDisplayMode;
+    TfrmZoom* frmZoom;
+    TfrmJPGOptions* frmJPGOptions;
+    TfrmTIFFOptions* frmTIFFOptions;
+    TfrmAbout* frmAbout;
+    TfrmMagGlass* frmMagGlass;
+    TSelectionOverlay* Selection1;
+
+    // The one-level undo state of the current image.
+    TDataContainerUndo UndoState;
+    // The Undo command follows UndoState.Enabled.
+    void UndoChanged();
+    IMessageSink& Messages() const { return *FMessages; }
+
+    // The dialog of a processing command (made once, at start, from the command's line in the
+    // processing table); null for other actions.
+    QDialog* ProcessDialog(std::string_view action) const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void InitMain();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ConnectCommands();
+    void RebuildRecentMenu();
+    void LoadRecentFiles();
+    void SaveRecentFiles() const;
+
+    // Handlers of the commands.
+    void acnFileOpenExecute();
+    void acnFileSaveExecute();
+    void acnViewZoomCustomExecute();
+    void acnViewFitToWindowExecute();
+    void acnViewZoomLevelExecute();
+    void acnViewDisplayModeExecute();
+    void SelectionToolExecute(int tool);
+    void CreateSelection();
+    void acnEditCropExecute();
+    void acnViewMagGlassExecute();
+    void MagnifyAt(int x, int y);
+    void acnHelpAboutExecute();
+
+    // Commands that change the image's pixels or kind.
+    void CreateProcessCommands();
+    void CreateMeasureCommands();
+    void acnEditUndoExecute();
+    void ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&));
+    void FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&));
+
+    // Makes a fresh object the current image (the old one is freed).
+    void ReplaceImage(std::unique_ptr<TFImage> image);
+    // After a load into a new image failed: nothing may run on the empty image.
+    void ShowOpenFailure();
+    // Everything that follows a new current image: fit, paint, caption, status, display range
+    // and the commands.
+    void ShowNewImage(const std::string& name);
+    void StepImage(int index);
+    void PaintBoxMouseMoved(int x, int y);
+    void ClearPixelInfo();
+    void SetPanel(int panel, const std::string& text);
+    TActionState CurrentActionState() const;
+    void ApplyEnabled(const TEnabledActions& enabled, bool selectionOnly);
+
+    std::unique_ptr<TMessageBoxSink> FOwnSink;
+    IMessageSink* FMessages;
+    std::unique_ptr<TFImage> FImage;
+    std::vector<std::string> FFolderFiles;
+    int FFolderIndex = -1;
+    std::string FCurrentName;
+    int FZoomIndex = 6;
+    float FZoom = 1;
+    int FTwainSource = -1;
+    int FAcquireCount = 0;
+    std::unique_ptr<TSaneScanner> FScanner;
+    std::unique_ptr<TMainAdjustHost> FAdjustHost;
+    std::vector<std::string> FRecentFiles;
+    std::vector<QAction*> FActions;
+    std::vector<std::pair<std::string_view, QDialog*>> FProcessDialogs;
+    bool FSettingsLoaded = false;
+    // Kept for the photometry windows, which keep their places in the settings.
+    QPoint FPhotometryPos{300, 300};
+    QPoint FPhotometryResultsPos{350, 350};
+};
+
+} // namespace qv

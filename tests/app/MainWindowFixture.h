@@ -1,0 +1,73 @@
+#pragma once
+// What the main window's tests share: a private settings folder, a shown window whose messages are
+// recorded, image files of every kind made with FreeImage, and a way to act on a modal window
+// once it shows.
+#include "app/ClipboardBridge.h"
+#include "app/main.h"
+#include "support/TempDir.h"
+
+#include <FreeImage.h>
+#include <QApplication>
+#include <QSettings>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qv::test {
+
+template <class T> T* VisibleTopLevel(const char* name = nullptr) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w);
+            t && t->isVisible() && (!name || t->objectName() == name))
+            return t;
+    return nullptr;
+}
+
+// Calls action with the first visible top-level window of type T (and name), once one shows.
+template <class T> void WhenShown(std::function<void(T*)> action, const char* name = nullptr) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action, name] {
+        if (T* window = VisibleTopLevel<T>(name)) {
+            timer->stop();
+            timer->deleteLater();
+            action(window);
+        }
+    });
+    timer->start();
+}
+
+// Writes a FreeImage bitmap in a format and releases it.
+inline void SaveBitmap(FIBITMAP* dib, FREE_IMAGE_FORMAT format, const std::string& name,
+                       int flags = 0) {
+    ASSERT_NE(dib, nullptr);
+    ASSERT_TRUE(FreeImage_Save(format, dib, name.c_str(), flags)) << name;
+    FreeImage_Unload(dib);
+}
+
+// A file of each kind; pixel (x, y) holds a value that depends on both.
+enum class TKindFile { Pal4, Pal8, Colour16, RGB24, RGBA32, RGB48, RGBF96, Grey16, Grey32 };
+void MakeImageFile(TKindFile kind, const std::string& name, int width, int height);
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A fresh window, shown, messages recorded; the previous one is closed first.
+    TfrmMain& NewWindow();
+    // A fresh window with a 24 x 16 image of the kind, saved as name in Files, opened.
+    TfrmMain& OpenKind(TKindFile kind, const char* name);
+    // Sets the window so that the room FitToWindow fits into is width x height.
+    void SetFitRoom(int width, int height);
+    // The actions enabled now.
+    std::set<std::string> EnabledActions() const;
+    QString Panel(int panel) const { return Window->PanelText(panel); }
+
+    TTempDir Files;
+    TTempDir SettingsFolder;
+    TRecordingSink Messages;
+    std::unique_ptr<TfrmMain> Window;
+};
+
+} // namespace qv::test

@@ -1,0 +1,111 @@
+// The main window's commands that change pixels or kinds: the processing dialogs, Gamma from the
+// Process menu through its real dialog, Undo, the flips and the data-type conversions.
+#include "MainWindowFixture.h"
+#include "adjust/GammaForm.h"
+#include "app/ProcessCommands.h"
+#include "view/DisplayModeForm.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class MainProcessTest : public MainWindowTest {
+protected:
+    bool UndoOffered() const { return Window->Action("acnEditUndo")->isEnabled(); }
+};
+
+TEST_F(MainProcessTest, GammaFromTheMenuAppliesThenUndoRestoresExactly) {
+    TfrmMain& w = OpenKind(TKindFile::RGB48, "colour.tif");
+    const TRGB16 before = w.Image()->GetPixel48(5, 7);
+    EXPECT_FALSE(UndoOffered());
+    WhenShown<TfrmGamma>([](TfrmGamma* gamma) {
+        gamma->trkGamma->setValue(25);
+        gamma->btnOK->click();
+    });
+    w.Action("acnProcessGamma")->trigger(); // modal until the worker's result is written back
+    EXPECT_EQ(w.ProcessDialog("acnProcessGamma")->result(), QDialog::Accepted);
+    const TRGB16 after = w.Image()->GetPixel48(5, 7);
+    EXPECT_NE(after, before);
+    EXPECT_TRUE(UndoOffered());
+    EXPECT_EQ(Panel(spProgress), "");
+    w.Action("acnEditUndo")->trigger();
+    EXPECT_EQ(w.Image()->GetPixel48(5, 7), before);
+    EXPECT_FALSE(UndoOffered());
+}
+
+TEST_F(MainProcessTest, CancelledGammaLeavesTheImageAndOffersNoUndo) {
+    TfrmMain& w = OpenKind(TKindFile::Grey16, "grey.tif");
+    const std::uint16_t before = w.Image()->GetGrey16(3, 3);
+    WhenShown<TfrmGamma>([](TfrmGamma* gamma) {
+        gamma->trkGamma->setValue(40);
+        gamma->btnCancel->click();
+    });
+    w.Action("acnProcessGamma")->trigger();
+    EXPECT_EQ(w.Image()->GetGrey16(3, 3), before);
+    EXPECT_FALSE(UndoOffered());
+}
+
+// Each line of the processing table: its action shows that command's own dialog, modally (the
+// trigger returns only once it closes), and the same window every time.
+TEST_F(MainProcessTest, EachProcessingActionShowsItsOwnDialogModallyAndReusesIt) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    for (const TProcessCommand& command : ProcessCommands()) {
+        SCOPED_TRACE(std::string(command.Action));
+        QDialog* dialog = w.ProcessDialog(command.Action);
+        ASSERT_NE(dialog, nullptr);
+        QAction* action = w.Action(command.Action);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        for (int showing = 0; showing < 2; ++showing) {
+            QDialog* shown = nullptr;
+            WhenShown<QDialog>([&](QDialog* d) {
+                shown = d;
+                EXPECT_TRUE(d->isModal());
+                d->reject();
+            });
+            action->trigger();
+            EXPECT_EQ(shown, dialog);
+        }
+    }
+    EXPECT_EQ(w.ProcessDialog("acnImageFlipHorz"), nullptr);
+}
+
+TEST_F(MainProcessTest, FlipsRecordUndoAndTwoFlipsRestore) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    const TBGR corner = w.Image()->GetPixel24(0, 0);
+    const TBGR bottom = w.Image()->GetPixel24(0, 15);
+    w.Action("acnImageFlipVert")->trigger();
+    EXPECT_EQ(w.Image()->GetPixel24(0, 0), bottom);
+    EXPECT_TRUE(UndoOffered());
+    w.Action("acnImageFlipVert")->trigger();
+    EXPECT_EQ(w.Image()->GetPixel24(0, 0), corner);
+    w.Action("acnImageFlipHorz")->trigger();
+    w.Action("acnEditUndo")->trigger();
+    EXPECT_EQ(w.Image()->GetPixel24(0, 0), corner);
+}
+
+TEST_F(MainProcessTest, ConversionsReplaceTheImageAndDropUndo) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    w.Action("acnImageFlipHorz")->trigger();
+    ASSERT_TRUE(UndoOffered());
+    const TBGR p = w.Image()->GetPixel24(2, 2);
+    w.Action("acnImageConvert32bit")->trigger();
+    EXPECT_EQ(w.Image()->Kind(), TImageKind::Grey32);
+    EXPECT_FLOAT_EQ(w.Image()->GetGrey32(2, 2), (p.Red + p.Green + p.Blue) / 3.0f);
+    EXPECT_FALSE(UndoOffered());
+    EXPECT_FALSE(w.UndoState.Holding());
+    // Grey now: the grey commands are offered, the colour ones not.
+    EXPECT_TRUE(w.Action("acnImageConvertRGB48")->isEnabled());
+    EXPECT_FALSE(w.Action("acnImageConvert32bit")->isEnabled());
+    EXPECT_EQ(Panel(spImageInfo), "24 x 16 x 32 BPP");
+    w.Action("acnImageConvertRGB48")->trigger();
+    EXPECT_EQ(w.Image()->Kind(), TImageKind::RGB48);
+}
+
+} // namespace
