@@ -29,4 +29,12 @@ void TMainAdjustHost::ApplyZoom() { FMain.ApplyZoom(); }
 
 void TMainAdjustHost::UndoChanged() { FMain.UndoChanged(); }
 
+// The selection and the magnifier belong to the old size; the picture is fitted anew.
+void TMainAdjustHost::ImageResized() {
+    FMain.FitToWindow();
+    FMain.ResetOverlays();
+    FMain.ApplyZoom();
+    FMain.PaintBox1->update();
+}
+
 } // namespace qv

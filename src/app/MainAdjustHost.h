@@ -19,6 +19,7 @@ public:
     void ResetDisplayMode() override;
     void ApplyZoom() override;
     void UndoChanged() override;
+    void ImageResized() override;
 
 private:
     TfrmMain& FMain;

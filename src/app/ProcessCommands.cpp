@@ -2,7 +2,11 @@
 
 #include "adjust/BriConForm.h"
 #include "adjust/GammaForm.h"
+#include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "filters/MedianFilterForm.h"
+#include "geometry/ResizeForm.h"
+#include "geometry/RotateForm.h"
 #include "view/DisplayModeForm.h"
 
 namespace qv {
@@ -24,6 +28,10 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessBriCon", &MakeBriCon},
     {"acnProcessGamma", &MakeForm<TfrmGamma>},
     {"acnProcessLevels", &MakeForm<TfrmLevels>},
+    {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
+    {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
+    {"acnImageResize", &MakeForm<TfrmResize>},
+    {"acnImageRotate", &MakeForm<TfrmRotate>},
 };
 
 } // namespace

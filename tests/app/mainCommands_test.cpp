@@ -1,0 +1,125 @@
+// The first commands of each shape from the main window's menus, through their real dialogs:
+// histogram equalisation (a set-up read from the pixels), the median filter (a neighbourhood),
+// and resize and rotate (a new size); each applies, and Undo brings the image back whole.
+#include "MainWindowFixture.h"
+#include "adjust/HistEqForm.h"
+#include "app/ProcessCommands.h"
+#include "filters/MedianFilterForm.h"
+#include "geometry/ResizeForm.h"
+#include "geometry/RotateForm.h"
+#include "view/KivSpin.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class MainCommandsTest : public MainWindowTest {
+protected:
+    // Every pixel as the image stores it, with the size.
+    std::vector<std::uint32_t> Snapshot() const {
+        const TFImage& image = *Window->Image();
+        std::vector<std::uint32_t> out{static_cast<std::uint32_t>(image.Width),
+                                       static_cast<std::uint32_t>(image.Height)};
+        for (int y = 0; y < image.Height; ++y)
+            for (int x = 0; x < image.Width; ++x) {
+                TRGB16 c;
+                image.GetRGB(x, y, c);
+                out.push_back(image.IsGrey ? static_cast<std::uint32_t>(image.GetValue(x, y))
+                                           : c.Red ^ c.Green << 8 ^ c.Blue << 16);
+            }
+        return out;
+    }
+    void UndoRestores(const std::vector<std::uint32_t>& before) {
+        ASSERT_TRUE(Window->Action("acnEditUndo")->isEnabled());
+        Window->Action("acnEditUndo")->trigger();
+        EXPECT_EQ(Snapshot(), before);
+    }
+};
+
+TEST_F(MainCommandsTest, MedianFromTheMenuKeepsTheSizeOddAndApplies) {
+    TfrmMain& w = OpenKind(TKindFile::Grey16, "grey.tif");
+    const auto before = Snapshot();
+    int typedSize = 0;
+    WhenShown<TfrmMedianFilter>([&](TfrmMedianFilter* d) {
+        d->radMean->setChecked(true);
+        d->edtSize->setText(QStringLiteral("4"));
+        typedSize = static_cast<int>(d->edtSize->Value());
+        d->btnOK->click();
+    });
+    w.Action("acnProcessMedian")->trigger();
+    EXPECT_EQ(typedSize, 5);
+    EXPECT_EQ(w.ProcessDialog("acnProcessMedian")->result(), QDialog::Accepted);
+    EXPECT_NE(Snapshot(), before);
+    EXPECT_EQ(Panel(spProgress), "");
+    UndoRestores(before);
+}
+
+TEST_F(MainCommandsTest, HistogramEqualizationFromTheMenuApplies) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    const auto before = Snapshot();
+    WhenShown<TfrmHistEq>([&](TfrmHistEq* d) {
+        EXPECT_FALSE(d->btnOK->isDefault());
+        EXPECT_FALSE(d->btnReset->isVisible());
+        d->btnOK->click();
+    });
+    w.Action("acnProcessHistEq")->trigger();
+    EXPECT_NE(Snapshot(), before);
+    UndoRestores(before);
+}
+
+TEST_F(MainCommandsTest, ResizeCouplesWidthAndHeightThenScalesAndUndoGivesTheOldSize) {
+    TfrmMain& w = OpenKind(TKindFile::Grey16, "grey.tif");
+    const auto before = Snapshot();
+    WhenShown<TfrmResize>([&](TfrmResize* d) {
+        EXPECT_EQ(d->edtWidth->Value(), 24);
+        EXPECT_EQ(d->edtHeight->Value(), 16);
+        d->edtWidth->setText(QStringLiteral("48"));
+        EXPECT_EQ(d->edtHeight->Value(), 32) << "the aspect ratio follows the typed width";
+        d->cmbMethod->setCurrentIndex(static_cast<int>(TResampleKernel::Lagrange));
+        d->btnOK->click();
+    });
+    w.Action("acnImageResize")->trigger();
+    EXPECT_EQ(w.Image()->Width, 48);
+    EXPECT_EQ(w.Image()->Height, 32);
+    EXPECT_EQ(w.Image()->BPP, 16);
+    EXPECT_EQ(Panel(spProgress), "");
+    UndoRestores(before);
+
+    WhenShown<TfrmResize>([&](TfrmResize* d) {
+        d->radCommonSize->setChecked(true);
+        d->cmbCommon->setCurrentIndex(1);
+        d->btnOK->click();
+    });
+    w.Action("acnImageResize")->trigger();
+    EXPECT_EQ(w.Image()->Width, 640);
+    EXPECT_EQ(w.Image()->Height, 480);
+}
+
+TEST_F(MainCommandsTest, RotateByNinetyTurnsTheImageClockwiseAndUndoTurnsItBack) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    const auto before = Snapshot();
+    TRGB16 bottomLeft;
+    w.Image()->GetRGB(0, 15, bottomLeft);
+    WhenShown<TfrmRotate>([&](TfrmRotate* d) {
+        d->trkAngle->setValue(90);
+        EXPECT_EQ(d->edtAngle->Value(), 90);
+        d->btnOK->click();
+    });
+    w.Action("acnImageRotate")->trigger();
+    EXPECT_EQ(w.Image()->Width, 16);
+    EXPECT_EQ(w.Image()->Height, 24);
+    TRGB16 topLeft;
+    w.Image()->GetRGB(0, 0, topLeft);
+    EXPECT_EQ(topLeft, bottomLeft) << "the left column, read bottom to top, is the top row";
+    UndoRestores(before);
+}
+
+} // namespace
