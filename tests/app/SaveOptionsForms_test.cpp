@@ -183,12 +183,14 @@ TEST(TIFFOptionsForm, AFailedSaveIsReportedAndCancelSavesNothing) {
     TRGBFixture f;
     test::TTempDir dir;
     TfrmTIFFOptions form;
-    form.SetTarget(&f.Image, dir.File("missing-folder/out.tif"));
+    const std::string lost = dir.File("missing-folder/out.tif");
+    form.SetTarget(&f.Image, lost);
     form.show();
     QTest::mouseClick(form.btnOK, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.SaveStatus(), -1);
-    EXPECT_EQ(f.Sink.Texts(), std::vector<std::string>{"An error occurred saving this file."});
+    EXPECT_EQ(f.Sink.Texts(), std::vector<std::string>{
+                                  lost + " cannot be saved: No such file or directory."});
 
     form.SetTarget(&f.Image, dir.File("cancelled.tif"));
     form.show();
