@@ -17,3 +17,12 @@ tsan=${QV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_UI=OFF -DQV_TSAN=ON
 cmake --build "$tsan" --parallel "$(nproc)" --target qv_core_tests
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R '^(Adjust|Gamma|Levels)'
+
+# The core tests, and every fuzz target over its seeds, once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Built by clang, whose libFuzzer the fuzz targets need.
+asan=${QV_ASAN_BUILD_DIR:-build-asan}
+cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DQV_BUILD_UI=OFF -DQV_ASAN=ON -DQV_FUZZ=ON
+cmake --build "$asan" --parallel "$(nproc)" --target qv_core_tests qv_fuzz_targets
+ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer \
+  ctest --test-dir "$asan" --output-on-failure --parallel "$(nproc)" --timeout 300

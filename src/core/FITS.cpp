@@ -520,16 +520,17 @@ int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& hea
     TFileHandle file(name);
     if (!file.IsOpen()) return -1;
     constexpr std::size_t BlockBytes = 16 * FITSRecordBytes;
-    std::string block(BlockBytes, '\0');
+    // Not zero-filled: a small file touches only the first page of the block.
+    const auto block = std::make_unique_for_overwrite<char[]>(BlockBytes);
     while (header.size() < MaxHeaderCards) {
-        const long long got = file.ReadAt(block.data(), BlockBytes, header.size() * FITSCardBytes);
+        const long long got = file.ReadAt(block.get(), BlockBytes, header.size() * FITSCardBytes);
         if (got < 0) {
             ShowError(sink, HeaderFault);
             break;
         }
         // A partial card at the end of the file is not a card.
         for (long long at = 0; at + FITSCardBytes <= got; at += FITSCardBytes) {
-            header.push_back(block.substr(static_cast<std::size_t>(at), FITSCardBytes));
+            header.emplace_back(block.get() + at, FITSCardBytes);
             if (IsEndCard(header.back())) return static_cast<int>(header.size());
         }
         if (got < static_cast<long long>(BlockBytes)) break;

@@ -61,6 +61,8 @@ void KeepFreedMemory() {
 }
 
 void AdviseHugePages(void* data, std::size_t bytes) {
+    // A small block shares its pages with the rest of the heap, which must not turn to huge pages.
+    if (bytes < SmallBlock) return;
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);

@@ -37,7 +37,8 @@ private:
 void KeepFreedMemory();
 
 // Asks for huge pages on the whole pages inside [data, data + bytes) of memory we did not map
-// ourselves (FreeImage's pixel blocks). Harmless when the kernel declines.
+// ourselves (FreeImage's pixel blocks); nothing for blocks under 4 MiB, which are left to the heap
+// as ours are. Harmless when the kernel declines.
 void AdviseHugePages(void* data, std::size_t bytes);
 
 } // namespace qv

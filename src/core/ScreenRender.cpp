@@ -238,11 +238,19 @@ __attribute__((target("ssse3"))) void GreyRow16Shuffled(const std::uint16_t* sam
     WriteRow(out, width - x, [&](int i) { return PackGrey(table[samples[x + i]]); });
 }
 
-// Grey16 through a table of every sample value, built anew for each call.
+// Grey16 through a table of every sample value, built anew for each call. An image with fewer
+// samples than the table has entries is stretched sample by sample: the table would cost more.
 void DrawGrey16(const TFImage& image, TScreenBitmap& screen) {
     const double low = image.DisplayMin;
     const double scale = StretchScale(image);
-    std::vector<std::uint8_t> table(65536);
+    constexpr std::size_t TableSize = 65536;
+    if (static_cast<std::size_t>(screen.Width()) * screen.Height() < TableSize) {
+        DrawSamples<std::uint16_t>(image.Dib, screen, [low, scale](std::uint16_t u) {
+            return PackGrey(StretchByte((u - low) * scale));
+        });
+        return;
+    }
+    std::vector<std::uint8_t> table(TableSize);
     for (unsigned u = 0; u < table.size(); ++u)
         table[u] = StretchByte((u - low) * scale);
     const std::uint8_t* greys = table.data();

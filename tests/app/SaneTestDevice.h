@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 
 namespace qv::test {
@@ -13,6 +14,11 @@ namespace qv::test {
 class TSaneTestDevice {
 public:
     TSaneTestDevice() {
+        // SANE unloads the backend at its exit. Kept loaded, the backend's own leaks are named in
+        // LeakSanitizer's report, where tests/lsan.supp allows them.
+        static void* const backend =
+            dlopen(QV_SANE_BACKEND_DIR "/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+        (void)backend;
         WriteAll(FFolder.File("dll.conf"), "test\n");
         setenv("SANE_CONFIG_DIR", FFolder.Path().c_str(), 1);
     }

@@ -66,12 +66,18 @@ template <class SetSample> void CheckStretch(TFImage& image, SetSample&& set) {
 }
 
 TEST(ScreenRender, Grey16StretchesDisplayRangeOntoBlackToWhite) {
-    TRecordingSink sink;
-    TFImage image(sink);
-    ASSERT_EQ(image.AllocateGrey(37, 3, 0, 0, 16), 0); // two blocks of 16 and a tail
-    CheckStretch(image, [&](int x, int y, float v) { image.SetGrey16(x, y, std::lround(v)); });
-    EXPECT_EQ(image.ScreenBitmap.Width(), 37);
-    EXPECT_EQ(image.ScreenBitmap.Height(), 3);
+    // Rows of two blocks of 16 and a tail; a small image is stretched sample by sample, one of
+    // more samples than 65536 through a table.
+    for (const int height : {3, 1772}) {
+        SCOPED_TRACE(height);
+        TRecordingSink sink;
+        TFImage image(sink);
+        ASSERT_EQ(image.AllocateGrey(37, height, 0, 0, 16), 0);
+        CheckStretch(image,
+                     [&](int x, int y, float v) { image.SetGrey16(x, y, std::lround(v)); });
+        EXPECT_EQ(image.ScreenBitmap.Width(), 37);
+        EXPECT_EQ(image.ScreenBitmap.Height(), height);
+    }
 }
 
 TEST(ScreenRender, Grey32StretchesEachSample) {
