@@ -10,8 +10,13 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+// Clang takes the target as an attribute of every function in the region; GCC as an option.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace qv {
 
@@ -52,7 +57,11 @@ void FillAvx2(TMedianKernels& k) {
 
 } // namespace qv
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace qv {
 

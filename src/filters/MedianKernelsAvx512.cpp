@@ -10,12 +10,19 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
+// Clang takes the target as an attribute of every function in the region; GCC as an option.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
+#endif
 // GCC 12 takes the intrinsics' deliberately undefined pass-through operand for an uninitialised
 // variable.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace qv {
 
@@ -52,8 +59,14 @@ void FillAvx512(TMedianKernels& k) {
 
 } // namespace qv
 
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 namespace qv {
 

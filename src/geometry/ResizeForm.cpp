@@ -1,6 +1,6 @@
 #include "ResizeForm.h"
 
-#include "SizeChange.h"
+#include "SizeChangeForm.h"
 #include "view/DialogButtons.h"
 #include "view/HelpViewer.h"
 #include "view/KivSpin.h"
@@ -183,16 +183,7 @@ TResizeParams TfrmResize::Params() const {
 }
 
 void TfrmResize::btnOKClick() {
-    btnOK->setEnabled(false);
-    btnCancel->setEnabled(false);
-    repaint();
-    const bool done = RunSizeChange(FHost, FDispatcher, ResizeCommand(Params()));
-    btnOK->setEnabled(true);
-    btnCancel->setEnabled(true);
-    if (done) {
-        FHost.ImageResized();
-        accept();
-    }
+    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, ResizeCommand(Params()));
 }
 
 } // namespace qv

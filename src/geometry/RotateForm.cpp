@@ -1,6 +1,6 @@
 #include "RotateForm.h"
 
-#include "SizeChange.h"
+#include "SizeChangeForm.h"
 #include "view/DialogButtons.h"
 #include "view/HelpViewer.h"
 #include "view/KivSpin.h"
@@ -69,16 +69,7 @@ void TfrmRotate::edtAngleChange() {
 }
 
 void TfrmRotate::btnOKClick() {
-    btnOK->setEnabled(false);
-    btnCancel->setEnabled(false);
-    repaint();
-    const bool done = RunSizeChange(FHost, FDispatcher, RotateCommand(Params()));
-    btnOK->setEnabled(true);
-    btnCancel->setEnabled(true);
-    if (done) {
-        FHost.ImageResized();
-        accept();
-    }
+    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, RotateCommand(Params()));
 }
 
 } // namespace qv

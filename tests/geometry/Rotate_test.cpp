@@ -90,7 +90,8 @@ TEST(Rotate, NoTurnAndAFullTurnChangeNothing) {
 TEST(Rotate, QuarterTurnsSwapTheSides) {
     // Clockwise (90): the left column, read bottom to top, becomes the top row; target (0, 0)
     // takes source (0, 1) of a 4 x 2 image.
-    for (const auto& [w, h] : {std::pair{4, 2}, std::pair{9, 6}, std::pair{40, 27}}) {
+    for (const auto& size : {std::pair{4, 2}, std::pair{9, 6}, std::pair{40, 27}}) {
+        const int w = size.first, h = size.second; // named, so lambdas can capture them
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const auto plane = RandomGrey(w, h);
         const auto cw = Rotated(*plane, 90);
@@ -121,8 +122,9 @@ TEST(Rotate, QuarterTurnsSwapTheSides) {
 // A half turn mirrors both axes about the pixel corner (W div 2, H div 2): even sides reverse
 // exactly; with an odd side target x takes W - 2 - x and the last column is 0 (rows likewise).
 TEST(Rotate, HalfTurnReversesBothAxesAboutTheCentreCorner) {
-    for (const auto& [w, h] :
+    for (const auto& size :
          {std::pair{6, 4}, std::pair{5, 4}, std::pair{6, 3}, std::pair{5, 3}}) {
+        const int w = size.first, h = size.second; // named, so lambdas can capture them
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const auto plane = RandomColour(w, h);
         const auto result = Rotated(*plane, 180);
