@@ -51,7 +51,7 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
-    TAdjustSession* Session() const { return FSession.get(); }
+    IProcessSession* Session() const { return FSession.get(); }
     // Hands the controls' values to the preview thread (nothing while Preview is unchecked).
     void RequestPreview();
 
@@ -65,7 +65,7 @@ protected:
     // Group boxes holding parameters: disabled while the worker runs.
     void AddParameterGroup(QGroupBox* group);
 
-    virtual std::unique_ptr<TAdjustSession> MakeSession(TDispatcher& dispatcher) = 0;
+    virtual std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) = 0;
     // Ranges that depend on the image, before the first preview.
     virtual void SetUpForImage() {}
     // The typed calls into the session with the controls' values.
@@ -83,7 +83,7 @@ private:
 
     IAdjustHost& FHost;
     TQtDispatcher FDispatcher{this};
-    std::unique_ptr<TAdjustSession> FSession;
+    std::unique_ptr<IProcessSession> FSession;
     QVBoxLayout* FBody;
     std::vector<QGroupBox*> FGroups;
 };

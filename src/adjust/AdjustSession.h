@@ -37,31 +37,45 @@ public:
 // Shown when a command cannot have the memory for its planes; nothing is changed then.
 extern const char* const NotEnoughMemoryText;
 
-class TAdjustSession {
+// What a processing dialog's base needs of the session behind it: the adjustment protocol, or
+// Brightness and Contrast's own render and apply threads.
+class IProcessSession {
+public:
+    virtual ~IProcessSession() = default;
+    // The "Preview" check box; unchecking stops nothing, later changes are just not previewed.
+    bool PreviewEnabled = true;
+    // The dialog is shown. False (after a message) when it must close without a change.
+    virtual bool Show() = 0;
+    // Nothing closes while the result is being written.
+    virtual bool CanClose() const = 0;
+    virtual void Close(bool accepted) = 0;
+    // The dialog's handler of posted messages; true when the dialog should close with OK.
+    virtual bool HandleMessage(int message) = 0;
+};
+
+class TAdjustSession : public IProcessSession {
 public:
     TAdjustSession(IAdjustHost& host, TDispatcher& dispatcher, int messageBase,
                    TProgressRule rule = TProgressRule::RowsDone);
-    virtual ~TAdjustSession();
+    ~TAdjustSession() override;
     TAdjustSession(const TAdjustSession&) = delete;
     TAdjustSession& operator=(const TAdjustSession&) = delete;
 
     // The dialog is shown: planes filled, preview thread started. False (after the memory message)
     // when the planes cannot be had; the dialog then closes without a change.
-    bool Show();
-    // The "Preview" check box; unchecking stops nothing, later changes are just not previewed.
-    bool PreviewEnabled = true;
+    bool Show() override;
     // OK: worker started on a fresh copy, undo recorded. False (memory message, nothing changed)
     // when its planes cannot be had.
     bool StartWorker();
     bool Busy() const { return FBusy; }
-    bool CanClose() const { return !FBusy; }
+    bool CanClose() const override { return !FBusy; }
     // Closing: stops the preview thread and rebuilds the display; with accepted, the image's
     // display range is recomputed over the new data first.
-    void Close(bool accepted);
+    void Close(bool accepted) override;
 
     // The dialog's handler of posted messages. Returns true for WM_WORKERENDED: the dialog then
     // closes with OK.
-    bool HandleMessage(int message);
+    bool HandleMessage(int message) override;
 
     TPreviewThread* PreviewThread() const { return FPreview.get(); }
     TWorkerThread* WorkerThread() const { return FWorker.get(); }

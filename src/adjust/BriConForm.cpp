@@ -1,33 +1,19 @@
 #include "BriConForm.h"
 
-#include "AdjustForm.h"
-
-#include "view/HelpViewer.h"
 #include "view/KivSpin.h"
-#include "view/SystemFont.h"
 
-#include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSlider>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace qv {
 
 TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()> applyDisplayMode)
-    : QDialog(parent), FHost(host), FApplyDisplayMode(std::move(applyDisplayMode)) {
+    : TfrmAdjust(host, parent, QStringLiteral("Brightness and Contrast"), 560),
+      FApplyDisplayMode(std::move(applyDisplayMode)) {
     setObjectName(QStringLiteral("frmBriCon"));
-    setWindowTitle(QStringLiteral("Brightness and Contrast"));
-    ApplySystemFont(this);
-    setModal(true);
-    InstallHelpContext(this, 560);
-    auto* layout = new QHBoxLayout(this);
-
     grpBriCon = new QGroupBox(QStringLiteral("Brightness and Contrast"), this);
     grpBriCon->setObjectName(QStringLiteral("grpBriCon"));
     auto* grid = new QGridLayout(grpBriCon);
@@ -41,25 +27,12 @@ TfrmBriCon::TfrmBriCon(IAdjustHost& host, QWidget* parent, std::function<void()>
     grid->addWidget(new QLabel(QStringLiteral("Contrast"), grpBriCon), 2, 0);
     grid->addWidget(trkCon, 3, 0);
     grid->addWidget(edtCon, 3, 1);
-    layout->addWidget(grpBriCon, 1);
-
-    layout->addLayout(MakeAdjustButtonsOf(this));
+    AddParameterGroup(grpBriCon);
 
     connect(trkBri, &QSlider::valueChanged, this, &TfrmBriCon::trkBriChange);
     connect(edtBri, &TKivSpin::Change, this, &TfrmBriCon::edtBriChange);
     connect(trkCon, &QSlider::valueChanged, this, &TfrmBriCon::trkConChange);
     connect(edtCon, &TKivSpin::Change, this, &TfrmBriCon::edtConChange);
-    connect(chkPreview, &QCheckBox::toggled, this, &TfrmBriCon::chkPreviewClick);
-    connect(btnReset, &QPushButton::clicked, this, &TfrmBriCon::btnResetClick);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmBriCon::btnOKClick);
-    FDispatcher.SetHandler([this](int message, std::uintptr_t) {
-        if (FSession && FSession->HandleMessage(message)) done(Accepted);
-    });
-}
-
-TfrmBriCon::~TfrmBriCon() {
-    FSession.reset();
-    FDispatcher.SetHandler(nullptr);
 }
 
 QSlider* TfrmBriCon::MakeTrackBar(const char* name) {
@@ -87,21 +60,31 @@ TBriConParams TfrmBriCon::Params() const {
     return {trkBri->value(), trkCon->value()};
 }
 
-void TfrmBriCon::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FSession = std::make_unique<TBriConSession>(FHost, FDispatcher);
-    FSession->PreviewEnabled = chkPreview->isChecked();
-    FSession->OnRendered = [this] {
-        trkBri->repaint();
-        trkCon->repaint();
+std::unique_ptr<IProcessSession> TfrmBriCon::MakeSession(TDispatcher& dispatcher) {
+    auto session = std::make_unique<TBriConSession>(Host(), dispatcher);
+    // The track bars outlive the session (they are the dialog's children), the dialog's own
+    // members need not.
+    session->OnRendered = [bri = trkBri, con = trkCon] {
+        bri->repaint();
+        con->repaint();
     };
-    FSession->OnApplyDisplayMode = FApplyDisplayMode;
-    FSession->Show();
-    RenderRequest();
+    session->OnApplyDisplayMode = FApplyDisplayMode;
+    return session;
 }
 
-void TfrmBriCon::RenderRequest() {
-    if (FSession && chkPreview->isChecked()) FSession->RequestRender(Params());
+void TfrmBriCon::SendPreviewParams() { BriConSession().RequestRender(Params()); }
+
+bool TfrmBriCon::SendOK() {
+    if (BriConSession().Busy()) return true;
+    BriConSession().StartApply(Params());
+    return true;
+}
+
+void TfrmBriCon::ResetControls() {
+    const TBriConParams defaults;
+    trkBri->setValue(defaults.Brightness);
+    trkCon->setValue(defaults.Contrast);
+    RequestPreview();
 }
 
 // Runs only for a new position and never inside itself (setting the edit comes back here).
@@ -110,7 +93,7 @@ void TfrmBriCon::trkBriChange(int position) {
     ++FBriBusy;
     FLastBri = position;
     edtBri->SetValue(position);
-    RenderRequest();
+    RequestPreview();
     --FBriBusy;
 }
 
@@ -124,48 +107,7 @@ void TfrmBriCon::trkConChange(int position) {
 
 void TfrmBriCon::edtConChange() {
     trkCon->setValue(static_cast<int>(std::nearbyint(edtCon->Value())));
-    RenderRequest();
-}
-
-void TfrmBriCon::chkPreviewClick(bool checked) {
-    if (FSession) FSession->PreviewEnabled = checked;
-    if (checked) RenderRequest();
-}
-
-void TfrmBriCon::btnResetClick() {
-    trkBri->setValue(0);
-    trkCon->setValue(0);
-    RenderRequest();
-}
-
-void TfrmBriCon::EnableControls(bool enabled) {
-    btnOK->setEnabled(enabled);
-    btnCancel->setEnabled(enabled);
-    btnReset->setEnabled(enabled);
-    grpBriCon->setEnabled(enabled);
-}
-
-void TfrmBriCon::btnOKClick() {
-    if (!FSession || FSession->Busy()) return;
-    EnableControls(false);
-    FSession->StartApply(Params());
-}
-
-void TfrmBriCon::closeEvent(QCloseEvent* event) {
-    if (FSession && FSession->Busy()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TfrmBriCon::done(int result) {
-    // Esc and the close box end here too: nothing closes while the pixels are rewritten.
-    if (FSession && FSession->Busy()) return;
-    if (FSession) FSession->Close();
-    FSession.reset();
-    EnableControls(true);
-    QDialog::done(result);
+    RequestPreview();
 }
 
 } // namespace qv

@@ -17,7 +17,7 @@ TBriConSession::~TBriConSession() {
     }
 }
 
-void TBriConSession::Show() {
+bool TBriConSession::Show() {
     TFImage& image = FHost.CurrentImage();
     FMean = MeanLevel(image, FHost.Messages());
     FClosing = false;
@@ -29,6 +29,7 @@ void TBriConSession::Show() {
                                 if (OnRendered) OnRendered();
                             }};
     FRender->Resume();
+    return true;
 }
 
 std::shared_ptr<const TBriConSetup> TBriConSession::Setup(const TBriConParams& params) const {

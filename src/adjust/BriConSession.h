@@ -15,10 +15,10 @@ namespace qv {
 // Message base of the brightness and contrast dialog.
 constexpr int BriConMessageBase = 0x24;
 
-class TBriConSession {
+class TBriConSession final : public IProcessSession {
 public:
     TBriConSession(IAdjustHost& host, TDispatcher& dispatcher);
-    ~TBriConSession();
+    ~TBriConSession() override;
     TBriConSession(const TBriConSession&) = delete;
     TBriConSession& operator=(const TBriConSession&) = delete;
 
@@ -27,13 +27,11 @@ public:
     // Run on the main thread after OK on a grey image, once its display range is recomputed and
     // "Min and Max" selected: the display-mode window applies its range.
     std::function<void()> OnApplyDisplayMode;
-    // The "Preview" check box.
-    bool PreviewEnabled = true;
     // Worker threads for the apply thread's rows.
     int WorkerThreads = 2;
 
     // The dialog is shown: the mean level is taken and the render thread waits for a request.
-    void Show();
+    bool Show() override;
     // Redraws the display for these positions (nothing while Preview is off or once closing).
     void RequestRender(const TBriConParams& params);
     // OK: the render thread is stopped, undo recorded and the pixels rewritten by the apply
@@ -42,9 +40,11 @@ public:
     bool Busy() const { return FApply != nullptr; }
     // The dialog's handler of posted messages; true when the apply thread has ended and the
     // dialog should close with OK.
-    bool HandleMessage(int message);
+    bool HandleMessage(int message) override;
     // The render thread ends and the display is rebuilt from the pixels. Once only.
     void Close();
+    void Close(bool) override { Close(); }
+    bool CanClose() const override { return !Busy(); }
 
     double Mean() const { return FMean; }
     int Renderings() const { return FRenderings; }

@@ -48,7 +48,7 @@ TGammaParams TfrmGamma::Params() const {
     return {static_cast<float>(trkGamma->value()) / 10.0f};
 }
 
-std::unique_ptr<TAdjustSession> TfrmGamma::MakeSession(TDispatcher& dispatcher) {
+std::unique_ptr<IProcessSession> TfrmGamma::MakeSession(TDispatcher& dispatcher) {
     return std::make_unique<TGammaSession>(Host(), dispatcher, GammaMessageBase);
 }
 

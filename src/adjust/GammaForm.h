@@ -21,7 +21,7 @@ public:
     TGammaParams Params() const;
 
 protected:
-    std::unique_ptr<TAdjustSession> MakeSession(TDispatcher& dispatcher) override;
+    std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) override;
     void SendPreviewParams() override;
     bool SendOK() override;
     void ResetControls() override;

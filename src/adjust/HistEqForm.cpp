@@ -21,7 +21,7 @@ TfrmHistEq::TfrmHistEq(IAdjustHost& host, QWidget* parent)
     btnOK->setAutoDefault(false);
 }
 
-std::unique_ptr<TAdjustSession> TfrmHistEq::MakeSession(TDispatcher& dispatcher) {
+std::unique_ptr<IProcessSession> TfrmHistEq::MakeSession(TDispatcher& dispatcher) {
     return std::make_unique<THistEqSession>(Host(), dispatcher, HistEqMessageBase);
 }
 

@@ -13,7 +13,7 @@ public:
     QGroupBox* grpSettings;
 
 protected:
-    std::unique_ptr<TAdjustSession> MakeSession(TDispatcher& dispatcher) override;
+    std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) override;
     void SendPreviewParams() override;
     bool SendOK() override;
     void ResetControls() override {}

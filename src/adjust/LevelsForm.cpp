@@ -179,7 +179,7 @@ float TfrmLevels::EditValue(const TKivSpin* edit) const {
     return static_cast<float>(edit->Value());
 }
 
-std::unique_ptr<TAdjustSession> TfrmLevels::MakeSession(TDispatcher& dispatcher) {
+std::unique_ptr<IProcessSession> TfrmLevels::MakeSession(TDispatcher& dispatcher) {
     return std::make_unique<TLevelsSession>(Host(), dispatcher, LevelsMessageBase,
                                             LevelsProgressRule);
 }

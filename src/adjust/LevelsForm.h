@@ -41,7 +41,7 @@ public:
     double BarHeight(int i) const;
 
 protected:
-    std::unique_ptr<TAdjustSession> MakeSession(TDispatcher& dispatcher) override;
+    std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) override;
     void SetUpForImage() override;
     void SendPreviewParams() override;
     bool SendOK() override;

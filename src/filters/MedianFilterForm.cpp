@@ -54,7 +54,7 @@ TMedianParams TfrmMedianFilter::Params() const {
     return p;
 }
 
-std::unique_ptr<TAdjustSession> TfrmMedianFilter::MakeSession(TDispatcher& dispatcher) {
+std::unique_ptr<IProcessSession> TfrmMedianFilter::MakeSession(TDispatcher& dispatcher) {
     return std::make_unique<TMedianSession>(Host(), dispatcher, MedianMessageBase);
 }
 

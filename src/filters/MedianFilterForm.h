@@ -23,7 +23,7 @@ public:
     TMedianParams Params() const;
 
 protected:
-    std::unique_ptr<TAdjustSession> MakeSession(TDispatcher& dispatcher) override;
+    std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) override;
     void SendPreviewParams() override;
     bool SendOK() override;
     void ResetControls() override;
