@@ -4,7 +4,7 @@
 // same size).
 #include "adjust/HistEq.h"
 #include "core/ParallelRows.h"
-#include "core/StarField.h"
+#include "StarFrame.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -18,33 +18,9 @@ namespace {
 
 using namespace qv;
 
-constexpr int Side = 4096;
-
-struct TFrame {
-    TFrame() {
-        TStarFieldParams params;
-        params.Width = params.Height = Side;
-        Field = MakeStarField(params);
-        Facts.Width = Facts.Height = Side;
-        Facts.Kind = TImageKind::Grey16;
-        const auto [low, high] = std::minmax_element(Field.Pixels.begin(), Field.Pixels.end());
-        Facts.DataMin = *low;
-        Facts.DataMax = *high;
-        std::copy(Field.Pixels.begin(), Field.Pixels.end(), Source.Data());
-        std::memset(Work.Data(), 0, Bytes());
-    }
-    static std::size_t Bytes() { return std::size_t{Side} * Side * sizeof(float); }
-
-    TStarField Field;
-    TImageFacts Facts;
-    TDataContainer Source{Side, Side};
-    TDataContainer Work{Side, Side}; // touched once, as a worker's reused plane is
-};
-
-TFrame& Frame() {
-    static TFrame frame;
-    return frame;
-}
+using bench::Frame;
+using bench::Side;
+using bench::TFrame;
 
 void BM_HistEqRun(benchmark::State& state) {
     TFrame& f = Frame();

@@ -2,7 +2,7 @@
 // (new plane, rows on the pool, copy back) and the rows alone into a plane kept from run to run,
 // beside OpenCV's medianBlur on the same 16-bit samples where OpenCV was found.
 #include "core/ParallelRows.h"
-#include "core/StarField.h"
+#include "StarFrame.h"
 #include "filters/MedianFilter.h"
 
 #include <algorithm>
@@ -18,33 +18,9 @@ namespace {
 
 using namespace qv;
 
-constexpr int Side = 4096;
-
-struct TFrame {
-    TFrame() {
-        TStarFieldParams params;
-        params.Width = params.Height = Side;
-        Field = MakeStarField(params);
-        Facts.Width = Facts.Height = Side;
-        Facts.Kind = TImageKind::Grey16;
-        const auto [low, high] = std::minmax_element(Field.Pixels.begin(), Field.Pixels.end());
-        Facts.DataMin = *low;
-        Facts.DataMax = *high;
-        std::copy(Field.Pixels.begin(), Field.Pixels.end(), Source.Data());
-        std::memset(Work.Data(), 0, Bytes());
-    }
-    static std::size_t Bytes() { return std::size_t{Side} * Side * sizeof(float); }
-
-    TStarField Field;
-    TImageFacts Facts;
-    TDataContainer Source{Side, Side};
-    TDataContainer Work{Side, Side}; // touched once, as a worker's reused plane is
-};
-
-TFrame& Frame() {
-    static TFrame frame;
-    return frame;
-}
+using bench::Frame;
+using bench::Side;
+using bench::TFrame;
 
 // Argument: the window size.
 void BM_MedianRun(benchmark::State& state) {
