@@ -37,6 +37,8 @@ bool TAdjustSession::Show() {
 }
 
 void TAdjustSession::KickPreview() {
+    const auto [first, last] = FHost.ShownRows();
+    FPreview->ShowRows(first, last);
     FPreview->RestartRequested.store(true);
     FPreviewEvent.Set();
 }
@@ -86,7 +88,8 @@ bool TAdjustSession::HandleMessage(int message) {
         FWorker->Join();
         FWorker.reset();
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

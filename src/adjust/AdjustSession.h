@@ -7,8 +7,10 @@
 #include "core/DataContainerUndo.h"
 #include "core/errors.h"
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace qv {
 
@@ -32,6 +34,8 @@ public:
     // The image took another size: overlays cleared, fitted to the window, zoom applied and
     // repainted.
     virtual void ImageResized() {}
+    // The image rows the window shows, [first, last); a preview draws them first.
+    virtual std::pair<int, int> ShownRows() { return {0, std::numeric_limits<int>::max()}; }
 };
 
 // Shown when a command cannot have the memory for its planes; nothing is changed then.
@@ -110,8 +114,7 @@ private:
 };
 
 // A command's session: its parameter record P and the routine that makes its process.
-template <class P, TMakeProcess<P> Make>
-class TAdjustSessionOf final : public TAdjustSession {
+template <class P, TMakeProcess<P> Make> class TAdjustSessionOf final : public TAdjustSession {
 public:
     using TPreview = TPreviewThreadOf<P, Make>;
     using TWorker = TWorkerThreadOf<P, Make>;

@@ -3,6 +3,8 @@
 #include "core/ParallelRows.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -21,7 +23,9 @@ TAdjustThreadBase::~TAdjustThreadBase() {
     Join();
 }
 
-bool TAdjustThreadBase::Ok() const { return FPlane ? FPlane->Ok() : FPlanesRGB && FPlanesRGB->Ok(); }
+bool TAdjustThreadBase::Ok() const {
+    return FPlane ? FPlane->Ok() : FPlanesRGB && FPlanesRGB->Ok();
+}
 
 void TAdjustThreadBase::Post(int message) {
     Dispatcher().Post(FMessageBase + message, reinterpret_cast<std::uintptr_t>(this));
@@ -86,8 +90,7 @@ void TPreviewThread::DrawRows(const TPlaneProcess& process, const TPointResults*
 // The whole plane computed on a copy of the planes; false when a restart or a close stopped it.
 bool TPreviewThread::ComputeWhole(const TPlaneProcess& process, TPlanes& scratch) {
     const TImageFacts& f = Facts();
-    const std::size_t floats =
-        static_cast<std::size_t>(f.Width) * f.Height * (f.IsGrey() ? 1 : 3);
+    const std::size_t floats = static_cast<std::size_t>(f.Width) * f.Height * (f.IsGrey() ? 1 : 3);
     if (f.IsGrey()) {
         if (!FScratch) FScratch = std::make_unique<TDataContainer>(f.Width, f.Height);
         if (!FScratch->Ok()) return false;
@@ -104,6 +107,14 @@ bool TPreviewThread::ComputeWhole(const TPlaneProcess& process, TPlanes& scratch
 
 std::shared_ptr<const TPlaneProcess> TPreviewThread::BuildForPass() {
     return BuildProcess(TProgress(nullptr, [this] { return Interrupted(); }));
+}
+
+// The order of a pass's rows: the rows on screen, then those below them, then those above.
+static std::array<std::pair<int, int>, 3> PassOrder(int first, int last, int height) {
+    first = std::clamp(first, 0, height);
+    last = std::clamp(last, first, height);
+    if (first == last) first = 0, last = height;
+    return {{{first, last}, {last, height}, {0, first}}};
 }
 
 void TPreviewThread::RunPass() {
@@ -124,16 +135,22 @@ void TPreviewThread::RunPass() {
             if (Terminated() || !RestartRequested.exchange(false)) return;
             restart = true;
         }
-        const std::unique_ptr<TPointResults> table =
-            restart ? nullptr : TabulatePoint(*process, f);
-        for (int r = 0; r < h && !restart;) {
-            const int end = std::min(h, r + block);
-            DrawRows(*process, table.get(), source, r, end);
-            const bool repaint = end / RepaintRows > r / RepaintRows;
-            r = end;
-            restart = RestartRequested.exchange(false);
-            if ((repaint || restart) && OnRepaint) Dispatcher().Call(OnRepaint);
-            if (Terminated()) return;
+        const std::unique_ptr<TPointResults> table = restart ? nullptr : TabulatePoint(*process, f);
+        const auto order = PassOrder(FShownFirst.load(), FShownLast.load(), h);
+        int drawn = 0;
+        for (std::size_t part = 0; part < order.size() && !restart; ++part) {
+            const auto [top, bottom] = order[part];
+            for (int r = top; r < bottom && !restart;) {
+                const int end = std::min(bottom, r + block);
+                DrawRows(*process, table.get(), source, r, end);
+                const bool shownDone = part == 0 && end == bottom && bottom - top < h;
+                const bool repaint = (drawn + end - r) / RepaintRows > drawn / RepaintRows;
+                drawn += end - r;
+                r = end;
+                restart = RestartRequested.exchange(false);
+                if ((repaint || shownDone || restart) && OnRepaint) Dispatcher().Call(OnRepaint);
+                if (Terminated()) return;
+            }
         }
         if (!restart) break;
         FRestarts.fetch_add(1);

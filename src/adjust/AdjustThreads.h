@@ -1,8 +1,8 @@
 #pragma once
 // The two threads of a processing dialog. The preview thread computes the effect of the current
 // parameters on its own planes and draws it into the image's screen bitmap; every parameter change
-// restarts its pass at row 0. The worker computes the result on a second copy of the planes, which
-// the dialog writes back into the image once the worker reports it ready.
+// restarts its pass at the rows the window shows. The worker computes the result on a second copy
+// of the planes, which the dialog writes back into the image once the worker reports it ready.
 //
 // Both talk to the main thread only through the dialog's TDispatcher: numbered messages (offsets
 // below, added to the dialog's message base) and synchronous calls (repaint, progress text).
@@ -13,9 +13,10 @@
 
 #include <atomic>
 #include <concepts>
-#include <mutex>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace qv {
@@ -71,6 +72,13 @@ public:
     // Rows drawn between repaints while a pass runs.
     static constexpr int RepaintRows = 500;
 
+    // The rows the window shows now, [first, last): a pass draws them first and repaints, then the
+    // rest, so a change made while the rest is drawn costs only the rows on screen.
+    void ShowRows(int first, int last) {
+        FShownFirst.store(first);
+        FShownLast.store(last);
+    }
+
     // Passes started and completed since the thread began (for tests and diagnostics).
     int PassesCompleted() const { return FCompleted.load(); }
     int Restarts() const { return FRestarts.load(); }
@@ -93,6 +101,8 @@ private:
     std::unique_ptr<TDataContainerRGB> FScratchRGB;
     std::atomic<int> FCompleted{0};
     std::atomic<int> FRestarts{0};
+    std::atomic<int> FShownFirst{0};
+    std::atomic<int> FShownLast{std::numeric_limits<int>::max()};
 };
 
 class TWorkerThread : public TAdjustThreadBase {
@@ -119,8 +129,7 @@ private:
 // The threads of one command: its parameter record P and the routine that makes its process.
 // The preview keeps the process it prepared for the parameters last seen, and a worker started
 // with the same parameters takes it instead of running the set-up again.
-template <class P, TMakeProcess<P> Make>
-class TPreviewThreadOf final : public TPreviewThread {
+template <class P, TMakeProcess<P> Make> class TPreviewThreadOf final : public TPreviewThread {
 public:
     using TPreviewThread::TPreviewThread;
     void SetParams(const P& params) { FParams.store(std::make_shared<const P>(params)); }
@@ -155,8 +164,7 @@ private:
     std::shared_ptr<const TPlaneProcess> FPrepared;
 };
 
-template <class P, TMakeProcess<P> Make>
-class TWorkerThreadOf final : public TWorkerThread {
+template <class P, TMakeProcess<P> Make> class TWorkerThreadOf final : public TWorkerThread {
 public:
     using TWorkerThread::TWorkerThread;
     // Written before Resume, read only by the thread afterwards. A prepared process, when given,

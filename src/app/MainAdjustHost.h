@@ -20,6 +20,7 @@ public:
     void ApplyZoom() override;
     void UndoChanged() override;
     void ImageResized() override;
+    std::pair<int, int> ShownRows() override;
 
 private:
     TfrmMain& FMain;

@@ -16,10 +16,8 @@ TPaintBox::TPaintBox(QScrollArea* scrollBox) : FScrollBox(scrollBox) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*) {
-    if (!FImage) return;
+TPaintRects TPaintBox::ShownRects() const {
     const TScreenBitmap& bitmap = FImage->ScreenBitmap;
-    if (bitmap.Empty()) return;
     TPaintView view;
     view.ScrollX = FScrollBox->horizontalScrollBar()->value();
     view.ScrollY = FScrollBox->verticalScrollBar()->value();
@@ -30,7 +28,20 @@ void TPaintBox::paintEvent(QPaintEvent*) {
     view.ImageWidth = bitmap.Width();
     view.ImageHeight = bitmap.Height();
     view.Zoom = FZoom;
-    const TPaintRects r = PaintRects(view);
+    return PaintRects(view);
+}
+
+std::pair<int, int> TPaintBox::ShownRows() const {
+    if (!FImage || FImage->ScreenBitmap.Empty()) return {0, 0};
+    const TPaintRects r = ShownRects();
+    return {r.Source.Top, r.Source.Bottom};
+}
+
+void TPaintBox::paintEvent(QPaintEvent*) {
+    if (!FImage) return;
+    const TScreenBitmap& bitmap = FImage->ScreenBitmap;
+    if (bitmap.Empty()) return;
+    const TPaintRects r = ShownRects();
     if (r.Source.Empty() || r.Dest.Empty()) return;
     // A picture of the source rows alone, over the bitmap's own bytes: whatever Qt does to draw
     // it touches the visible part only.

@@ -2,7 +2,11 @@
 // The main window's picture: a widget the size of the zoomed image inside the scroll box. A paint
 // copies only the part of the screen bitmap that the scroll box shows, stretched without
 // smoothing, so its cost follows the window's size and not the image's.
+#include "app/ZoomTable.h"
+
 #include <QWidget>
+
+#include <utility>
 
 class QPainter;
 class QScrollArea;
@@ -21,6 +25,8 @@ public:
     void SetZoom(float zoom) { FZoom = zoom; }
     const TFImage* Image() const { return FImage; }
     float Zoom() const { return FZoom; }
+    // The bitmap rows the scroll box shows now, [first, last); empty without a picture.
+    std::pair<int, int> ShownRows() const;
 
 signals:
     // The mouse moved over the box, at this position in box pixels.
@@ -38,6 +44,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    TPaintRects ShownRects() const;
     QScrollArea* FScrollBox;
     const TFImage* FImage = nullptr;
     float FZoom = 1;

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace qv;
 using namespace qv::test;
@@ -24,7 +25,8 @@ struct TGate {
     std::condition_variable Changed;
     int HoldAtRow = -1; // the pass waits before drawing this row while it is set
     bool Waiting = false;
-    std::vector<int> Rows; // rows drawn, in order
+    std::vector<int> Rows;               // rows drawn, in order
+    TDispatcher* WakeWhenHeld = nullptr; // for a main thread waiting while serving calls
 
     void Pass(int y) {
         std::unique_lock lock(Mutex);
@@ -32,6 +34,7 @@ struct TGate {
         if (y != HoldAtRow) return;
         Waiting = true;
         Changed.notify_all();
+        if (WakeWhenHeld) WakeWhenHeld->Wake();
         Changed.wait(lock, [&] { return HoldAtRow != y; });
         Waiting = false;
     }
@@ -57,13 +60,15 @@ public:
     explicit TOffsetProcess(float offset) : FOffset(offset) {}
     void GreyRow(const TDataContainer& in, int y, float* out) const override {
         if (CurrentGate) CurrentGate->Pass(y);
-        for (int x = 0; x < in.Width(); ++x) out[x] = in.Row(y)[x] + FOffset;
+        for (int x = 0; x < in.Width(); ++x)
+            out[x] = in.Row(y)[x] + FOffset;
     }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         LinearGreyDisplay(row, bgr, width, 0, 255);
     }
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
-        for (int i = 0; i < 3 * in.Width(); ++i) out[i] = in.Row(y)[i] + FOffset;
+        for (int i = 0; i < 3 * in.Width(); ++i)
+            out[i] = in.Row(y)[i] + FOffset;
     }
 
 private:
@@ -90,7 +95,8 @@ protected:
         CurrentGate = &Gate;
         ASSERT_EQ(Host.Image.AllocateGrey(8, 1200, 72, 72, 16), 0);
         for (int y = 0; y < 1200; ++y)
-            for (int x = 0; x < 8; ++x) Host.Image.SetGrey16(x, y, 100);
+            for (int x = 0; x < 8; ++x)
+                Host.Image.SetGrey16(x, y, 100);
         Host.Image.ComputeDisplayRange();
         Host.Image.UpdateBitmap();
         Session = std::make_unique<TOffsetSession>(Host, Dispatcher, Base);
@@ -149,6 +155,39 @@ TEST_F(AdjustProtocol, AChangeRestartsTheRunningPassAtRowZero) {
     EXPECT_EQ(ScreenByte(1199), 109);
 }
 
+TEST_F(AdjustProtocol, APassDrawsTheRowsOnScreenFirstAndAChangeStartsThereAgain) {
+    Host.Shown = {600, 700};
+    // Held in the rows above the screen, drawn last.
+    Gate.HoldAtRow = 300;
+    Session->RequestPreview({1});
+    // The pass repaints on the way there: serve its calls while waiting.
+    Gate.WakeWhenHeld = &Dispatcher;
+    Dispatcher.WaitUntil([&] {
+        std::lock_guard lock(Gate.Mutex);
+        return Gate.Waiting;
+    });
+    Session->RequestPreview({9});
+    Gate.Release();
+    WaitForPasses(1);
+    std::vector<int> first;
+    for (int y = 600; y < 1200; ++y)
+        first.push_back(y);
+    for (int y = 0; y <= 300; ++y)
+        first.push_back(y);
+    ASSERT_EQ(Gate.Rows.size(), first.size() + 1200u);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), Gate.Rows.begin()));
+    // The second pass: the screen's rows, those below, those above.
+    std::vector<int> second(Gate.Rows.begin() + static_cast<long>(first.size()), Gate.Rows.end());
+    EXPECT_EQ(second[0], 600);
+    EXPECT_EQ(second[99], 699);
+    EXPECT_EQ(second[100], 700);
+    EXPECT_EQ(second[600], 0);
+    EXPECT_EQ(std::set<int>(second.begin(), second.end()).size(), 1200u);
+    EXPECT_EQ(ScreenByte(0), 109);
+    EXPECT_EQ(ScreenByte(650), 109);
+    EXPECT_EQ(ScreenByte(1199), 109);
+}
+
 TEST_F(AdjustProtocol, UncheckedPreviewComputesNothingButOKAppliesTheParameters) {
     Session->PreviewEnabled = false;
     Session->RequestPreview({50});
@@ -167,8 +206,8 @@ TEST_F(AdjustProtocol, WorkerReportsProgressInStepsOfTenThenWritesBackAndCloses)
     Dispatcher.WaitUntil([&] { return ClosedWithOK; });
     EXPECT_FALSE(Session->Busy());
     // 1200 rows: the first row already rounds to 0 %, a multiple of 10.
-    const std::vector<std::string> expected = {"0%", "10%", "20%", "30%", "40%", "50%", "60%",
-                                               "70%", "80%", "90%", "100%", ""};
+    const std::vector<std::string> expected = {"0%",  "10%", "20%", "30%", "40%",  "50%",
+                                               "60%", "70%", "80%", "90%", "100%", ""};
     EXPECT_EQ(Host.ProgressTexts, expected);
     EXPECT_EQ(Host.Image.GetGrey16(0, 0), 103);
     // Closing with OK recomputes the range over the new data and resets the display mode.
@@ -230,7 +269,8 @@ TEST(AdjustRequests, ARequestArrivingBeforeTheDoneMessageIsHandledIsNotLost) {
     ASSERT_TRUE(session.Show());
     session.RequestPreview({1});
     // The pass ends; its done message waits, unserved, in the queue.
-    while (session.PreviewThread()->PassesCompleted() < 1) std::this_thread::yield();
+    while (session.PreviewThread()->PassesCompleted() < 1)
+        std::this_thread::yield();
     session.RequestPreview({4});
     // Served with a deadline: a lost request would leave the thread waiting for ever.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -2,11 +2,14 @@
 // Process menu through its real dialog, Undo, the flips and the data-type conversions.
 #include "MainWindowFixture.h"
 #include "adjust/GammaForm.h"
+#include "app/MainAdjustHost.h"
 #include "app/ProcessCommands.h"
 #include "view/DisplayModeForm.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -106,6 +109,29 @@ TEST_F(MainProcessTest, ConversionsReplaceTheImageAndDropUndo) {
     EXPECT_EQ(Panel(spImageInfo), "24 x 16 x 32 BPP");
     w.Action("acnImageConvertRGB48")->trigger();
     EXPECT_EQ(w.Image()->Kind(), TImageKind::RGB48);
+}
+
+// A preview draws the rows on screen first: the window reports the rows it shows, following the
+// scroll bar and the zoom.
+TEST_F(MainProcessTest, TheWindowReportsTheImageRowsItShows) {
+    TfrmMain& w = NewWindow();
+    const std::string tall = Files.File("tall.tif");
+    MakeImageFile(TKindFile::Grey16, tall, 40, 3000);
+    w.OpenImage(tall);
+    w.SetCustomZoom(100);
+    QApplication::processEvents();
+    TMainAdjustHost host(w);
+    const int client = w.ScrollBox1->viewport()->height();
+    EXPECT_EQ(host.ShownRows(), std::make_pair(0, client + 1));
+    w.ScrollBox1->verticalScrollBar()->setValue(1000);
+    EXPECT_EQ(host.ShownRows(), std::make_pair(999, 1000 + client + 1));
+    w.SetCustomZoom(200);
+    QApplication::processEvents();
+    const auto [first, last] = host.ShownRows();
+    const int top = w.ScrollBox1->verticalScrollBar()->value() / 2;
+    EXPECT_LE(first, top);
+    EXPECT_GE(last, top + client / 2);
+    EXPECT_LE(last - first, client / 2 + 3);
 }
 
 } // namespace

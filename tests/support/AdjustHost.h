@@ -4,6 +4,7 @@
 #include "adjust/AdjustSession.h"
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     int DisplayModeResets = 0;
     int Zooms = 0;
     int UndoChanges = 0;
+    std::pair<int, int> Shown{0, std::numeric_limits<int>::max()};
 
     TFImage& CurrentImage() override { return Image; }
     TDataContainerUndo& UndoState() override { return Undo; }
@@ -28,6 +30,7 @@ public:
     void ResetDisplayMode() override { ++DisplayModeResets; }
     void ApplyZoom() override { ++Zooms; }
     void UndoChanged() override { ++UndoChanges; }
+    std::pair<int, int> ShownRows() override { return Shown; }
 };
 
 // Runs a whole command on the host's image: show, one preview, OK, and close once the worker
