@@ -88,8 +88,7 @@ bool TAdjustSession::HandleMessage(int message) {
         FWorker->Join();
         FWorker.reset();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

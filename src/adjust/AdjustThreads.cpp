@@ -23,9 +23,7 @@ TAdjustThreadBase::~TAdjustThreadBase() {
     Join();
 }
 
-bool TAdjustThreadBase::Ok() const {
-    return FPlane ? FPlane->Ok() : FPlanesRGB && FPlanesRGB->Ok();
-}
+bool TAdjustThreadBase::Ok() const { return FPlane ? FPlane->Ok() : FPlanesRGB && FPlanesRGB->Ok(); }
 
 void TAdjustThreadBase::Post(int message) {
     Dispatcher().Post(FMessageBase + message, reinterpret_cast<std::uintptr_t>(this));
@@ -90,7 +88,8 @@ void TPreviewThread::DrawRows(const TPlaneProcess& process, const TPointResults*
 // The whole plane computed on a copy of the planes; false when a restart or a close stopped it.
 bool TPreviewThread::ComputeWhole(const TPlaneProcess& process, TPlanes& scratch) {
     const TImageFacts& f = Facts();
-    const std::size_t floats = static_cast<std::size_t>(f.Width) * f.Height * (f.IsGrey() ? 1 : 3);
+    const std::size_t floats =
+        static_cast<std::size_t>(f.Width) * f.Height * (f.IsGrey() ? 1 : 3);
     if (f.IsGrey()) {
         if (!FScratch) FScratch = std::make_unique<TDataContainer>(f.Width, f.Height);
         if (!FScratch->Ok()) return false;
@@ -135,7 +134,8 @@ void TPreviewThread::RunPass() {
             if (Terminated() || !RestartRequested.exchange(false)) return;
             restart = true;
         }
-        const std::unique_ptr<TPointResults> table = restart ? nullptr : TabulatePoint(*process, f);
+        const std::unique_ptr<TPointResults> table =
+            restart ? nullptr : TabulatePoint(*process, f);
         const auto order = PassOrder(FShownFirst.load(), FShownLast.load(), h);
         int drawn = 0;
         for (std::size_t part = 0; part < order.size() && !restart; ++part) {

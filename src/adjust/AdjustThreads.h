@@ -129,7 +129,8 @@ private:
 // The threads of one command: its parameter record P and the routine that makes its process.
 // The preview keeps the process it prepared for the parameters last seen, and a worker started
 // with the same parameters takes it instead of running the set-up again.
-template <class P, TMakeProcess<P> Make> class TPreviewThreadOf final : public TPreviewThread {
+template <class P, TMakeProcess<P> Make>
+class TPreviewThreadOf final : public TPreviewThread {
 public:
     using TPreviewThread::TPreviewThread;
     void SetParams(const P& params) { FParams.store(std::make_shared<const P>(params)); }
@@ -164,7 +165,8 @@ private:
     std::shared_ptr<const TPlaneProcess> FPrepared;
 };
 
-template <class P, TMakeProcess<P> Make> class TWorkerThreadOf final : public TWorkerThread {
+template <class P, TMakeProcess<P> Make>
+class TWorkerThreadOf final : public TWorkerThread {
 public:
     using TWorkerThread::TWorkerThread;
     // Written before Resume, read only by the thread afterwards. A prepared process, when given,

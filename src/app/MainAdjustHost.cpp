@@ -7,21 +7,13 @@
 
 namespace qv {
 
-TFImage& TMainAdjustHost::CurrentImage() {
-    return *FMain.Image();
-}
+TFImage& TMainAdjustHost::CurrentImage() { return *FMain.Image(); }
 
-TDataContainerUndo& TMainAdjustHost::UndoState() {
-    return FMain.UndoState;
-}
+TDataContainerUndo& TMainAdjustHost::UndoState() { return FMain.UndoState; }
 
-IMessageSink& TMainAdjustHost::Messages() {
-    return FMain.Messages();
-}
+IMessageSink& TMainAdjustHost::Messages() { return FMain.Messages(); }
 
-void TMainAdjustHost::RepaintImage() {
-    FMain.PaintBox1->repaint();
-}
+void TMainAdjustHost::RepaintImage() { FMain.PaintBox1->repaint(); }
 
 void TMainAdjustHost::SetProgressText(const std::string& text) {
     FMain.StatusBar1->SetPanelText(spProgress, QString::fromStdString(text));
@@ -33,17 +25,11 @@ void TMainAdjustHost::ResetDisplayMode() {
     FMain.frmDisplayMode->RefreshDisplayMode();
 }
 
-void TMainAdjustHost::ApplyZoom() {
-    FMain.ApplyZoom();
-}
+void TMainAdjustHost::ApplyZoom() { FMain.ApplyZoom(); }
 
-void TMainAdjustHost::UndoChanged() {
-    FMain.UndoChanged();
-}
+void TMainAdjustHost::UndoChanged() { FMain.UndoChanged(); }
 
-std::pair<int, int> TMainAdjustHost::ShownRows() {
-    return FMain.PaintBox1->ShownRows();
-}
+std::pair<int, int> TMainAdjustHost::ShownRows() { return FMain.PaintBox1->ShownRows(); }
 
 // The selection and the magnifier belong to the old size; the picture is fitted anew.
 void TMainAdjustHost::ImageResized() {
