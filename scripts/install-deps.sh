@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libglu1-mesa-dev libgl-dev
-  libfreeimage-dev libexiv2-dev libsane-dev sane-utils libsane1 libxlsxwriter-dev libminizip-dev
+  libfreeimage-dev libtiff-dev libexiv2-dev libsane-dev sane-utils libsane1 libxlsxwriter-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcfitsio-dev
   clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth fonts-dejavu-core

@@ -32,6 +32,7 @@ TEnabledActions UpdateActions(const TActionState& s) {
         bpp == 96)
         EnableTags(enabled, {tagAnyImage, tagAlways});
     if (bpp == 8 && !s.IsGrey) EnableTags(enabled, {tagPalette8});
+    if (bpp == 8 && !s.IsGrey && s.GreyPalette) EnableTags(enabled, {tagGrey8});
     if ((bpp == 24 || bpp == 48) && !s.IsGrey)
         EnableTags(enabled, {tagAnyImage, tagColour, tagProcessing, tagAlways});
     if ((bpp == 16 || bpp == 32) && s.IsGrey)

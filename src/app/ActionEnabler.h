@@ -12,6 +12,7 @@ struct TActionState {
     bool ImageEmpty = true; // no pixels
     int BPP = 0;
     bool IsGrey = false;
+    bool GreyPalette = false; // 8-bit palettised whose palette is grey
     bool FolderFilesEmpty = true;
     bool HasSelection = false;
     int SelectionTool = stRectangle;

@@ -70,6 +70,7 @@ constexpr std::array CommandList = std::to_array<TCommand>({
     {"acnImageConvert32bit", "Convert to 32-bit Floating-Point Grayscale", "", tagColour, "Convert to 32-bit", "Convert to a 32-bit floating-point grayscale image", mImage, sConvert},
     {"acnImageConvertRGB", "Convert to 24-bit RGB", "", tagGrey, "Convert to 24-bit RGB", "Convert to a 24-bit RGB (color) image", mImage, sConvert},
     {"acnImageConvertRGB48", "Convert to 48-bit RGB", "", tagGrey, "Convert to 48-bit RGB", "Convert to a 48-bit RGB (color) image", mImage, sConvert},
+    {"acnImageConvertGrey16", "Convert to 16-bit Grayscale", "", tagGrey8, "Convert to 16-bit", "Convert to a 16-bit grayscale image", mImage, sConvert},
 
     {"acnProcessBriCon", "&Brightness and Contrast...", "Ctrl+B", tagProcessing, "Brightness and Contrast", "Adjust image brightness and contrast", mProcess, ""},
     {"acnProcessGamma", "&Gamma...", "Ctrl+G", tagProcessing, "Gamma", "Adjust image gamma", mProcess, ""},

@@ -16,6 +16,7 @@ enum TActionTag : int {
     tagProcessing = 4, // RGB24, RGB48, Grey16, Grey32
     tagAlways = 5,     // also with no image
     tagSelection = 6,  // only by the selection (Line Plot, Surface Plot, Crop to Selection)
+    tagGrey8 = 7,      // 8-bit palettised with a grey palette
     tagUndo = 9,       // only by the undo state
 };
 

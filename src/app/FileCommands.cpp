@@ -1,5 +1,6 @@
 #include "FileCommands.h"
 
+#include "app/FolderScan.h"
 #include "core/fileio.h"
 
 namespace qv {
@@ -7,6 +8,21 @@ namespace qv {
 std::string MainCaption(const std::string& name) {
     return std::string(MainTitle) + " - " + name;
 }
+
+namespace {
+
+// Some descriptions carry their own bracketed list ("Bitmap Files (*.bmp, *.dib)"); the dialog
+// shows the patterns it filters by instead, so the list would stand there twice.
+std::string BareDescription(std::string description) {
+    const std::size_t open = description.rfind('(');
+    if (open != std::string::npos && !description.empty() && description.back() == ')')
+        description.erase(open);
+    while (!description.empty() && description.back() == ' ')
+        description.pop_back();
+    return description;
+}
+
+} // namespace
 
 std::vector<std::string> DialogFilters(const std::string& pipeFilter) {
     std::vector<std::string> parts;
@@ -19,9 +35,27 @@ std::vector<std::string> DialogFilters(const std::string& pipeFilter) {
         for (char& c : patterns)
             if (c == ';') c = ' ';
         if (patterns == "*.*") patterns = "*";
-        filters.push_back(parts[i] + " (" + patterns + ")");
+        filters.push_back(BareDescription(parts[i]) + " (" + patterns + ")");
     }
     return filters;
+}
+
+namespace {
+bool IsFilePath(const std::string& name) {
+    return name.find('/') != std::string::npos;
+}
+} // namespace
+
+std::string SaveFolder(const std::string& fileName, const std::string& currentName) {
+    for (const std::string* name : {&fileName, &currentName})
+        if (IsFilePath(*name)) return FolderOf(*name);
+    return {};
+}
+
+std::string SaveChangesText(const std::string& currentName) {
+    if (!IsFilePath(currentName)) return "Do you want to save this image?";
+    return "Do you want to save the changes to " +
+           currentName.substr(currentName.find_last_of('/') + 1) + "?";
 }
 
 int SaveKey(const TFImage& image) {

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace qv {
 
@@ -42,6 +43,8 @@ void TfrmMain::ReplaceImage(std::unique_ptr<TFImage> image) {
     frmDisplayMode->SetImage(FImage.get());
     frmMagGlass->SetImage(FImage.get());
     ResetOverlays();
+    ClearPixelInfo();
+    FModified = false;
 }
 
 void TfrmMain::ShowOpenFailure() {
@@ -70,6 +73,7 @@ void TfrmMain::ShowNewImage(const std::string& name) {
 }
 
 void TfrmMain::OpenImage(const std::string& name) {
+    if (!AskToSaveChanges()) return;
     ReplaceImage(std::make_unique<TFImage>(*FMessages));
     if (FImage->LoadFromFile(name) < 0) {
         ShowOpenFailure();
@@ -84,26 +88,35 @@ void TfrmMain::OpenImage(const std::string& name) {
     SaveRecentFiles();
 }
 
-void TfrmMain::StepImage(int index) {
-    FFolderIndex = index;
-    const std::string name = FFolderFiles[static_cast<std::size_t>(index)];
-    ReplaceImage(std::make_unique<TFImage>(*FMessages));
-    if (FImage->LoadFromFile(name) < 0) {
-        ShowOpenFailure();
+// Files that cannot be read are passed over without a message; the current file comes last, so a
+// folder of one file reopens it. When nothing can be read the current image stays.
+void TfrmMain::StepImage(bool forward) {
+    const int count = static_cast<int>(FFolderFiles.size());
+    if (count == 0 || !AskToSaveChanges()) return;
+    int index = FFolderIndex;
+    for (int tried = 0; tried < count; ++tried) {
+        index = forward ? NextIndex(index, count) : PreviousIndex(index, count);
+        const std::string name = FFolderFiles[static_cast<std::size_t>(index)];
+        auto image = std::make_unique<TFImage>(FStepSink);
+        FStepSink.Quiet = true;
+        const bool loaded = image->LoadFromFile(name) >= 0;
+        FStepSink.Quiet = false;
+        if (!loaded) continue;
+        FFolderIndex = index;
+        ReplaceImage(std::move(image));
+        ShowNewImage(name);
+        UpdateActions();
         return;
     }
-    ShowNewImage(name);
-    UpdateActions();
+    SetPanel(spHint, "Could not open image.");
 }
 
 void TfrmMain::NextImage() {
-    const int count = static_cast<int>(FFolderFiles.size());
-    if (count > 0) StepImage(NextIndex(FFolderIndex, count));
+    StepImage(true);
 }
 
 void TfrmMain::PreviousImage() {
-    const int count = static_cast<int>(FFolderFiles.size());
-    if (count > 0) StepImage(PreviousIndex(FFolderIndex, count));
+    StepImage(false);
 }
 
 void TfrmMain::acnFileOpenExecute() {
@@ -117,6 +130,10 @@ void TfrmMain::acnFileOpenExecute() {
 }
 
 void TfrmMain::acnFileSaveExecute() {
+    SaveWithDialog();
+}
+
+bool TfrmMain::SaveWithDialog() {
     QFileDialog dialog(this, QStringLiteral("Save"));
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -124,27 +141,54 @@ void TfrmMain::acnFileSaveExecute() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(NameFilters(BuildSaveFilter(SaveKey(*FImage))));
     dialog.setDefaultSuffix(QStringLiteral("jpg"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveImageAs(dialog.selectedFiles().first().toStdString());
+    const std::string folder = SaveFolder(FImage->FileName, FCurrentName);
+    if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    return SaveImageAs(dialog.selectedFiles().first().toStdString());
 }
 
-void TfrmMain::SaveImageAs(const std::string& name) {
+bool TfrmMain::SaveImageAs(const std::string& name) {
+    bool saved = false;
     switch (SaveRoute(name)) {
     case TSaveRoute::JPEG:
         frmJPGOptions->SetTarget(FImage.get(), name);
-        frmJPGOptions->exec();
+        saved = frmJPGOptions->exec() == QDialog::Accepted && frmJPGOptions->SaveStatus() == 0;
         break;
     case TSaveRoute::TIFF:
         frmTIFFOptions->SetTarget(FImage.get(), name);
-        frmTIFFOptions->exec();
+        saved = frmTIFFOptions->exec() == QDialog::Accepted && frmTIFFOptions->SaveStatus() == 0;
         break;
     case TSaveRoute::FITS:
-        FImage->SaveFITS(name);
+        saved = FImage->SaveFITS(name) == 0;
         break;
     case TSaveRoute::FreeImage:
-        if (FImage->SaveToFile(name) == 0)
-            setWindowTitle(QString::fromStdString(MainCaption(name)));
+        saved = FImage->SaveToFile(name) == 0;
         break;
+    }
+    if (saved) {
+        setWindowTitle(QString::fromStdString(MainCaption(name)));
+        FModified = false;
+    }
+    return saved;
+}
+
+// The standard three-way question: Save (through the save dialog), Discard, or Cancel, which keeps
+// the image and stops whatever was about to replace it.
+bool TfrmMain::AskToSaveChanges() {
+    if (!FModified || FImage->Dib == nullptr) return true;
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(MainTitle),
+                    QString::fromStdString(SaveChangesText(FCurrentName)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("SaveChangesBox"));
+    box.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveWithDialog();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -172,12 +216,13 @@ void TfrmMain::CopyToClipboard() {
 
 void TfrmMain::PasteFromClipboard() {
     const std::vector<std::uint8_t> dib = DIBFromClipboard();
-    if (dib.empty()) return;
+    if (dib.empty() || !AskToSaveChanges()) return;
     auto image = std::make_unique<TFImage>(*FMessages);
     if (image->LoadFromDIB(dib.data(), dib.size()) != 0) return;
     ReplaceImage(std::move(image));
     ShowNewImage(PasteName);
     UpdateActions();
+    FModified = true; // held in no file yet
 }
 
 void TfrmMain::ClearClipboard() {
@@ -192,11 +237,13 @@ void TfrmMain::SelectSource() {
 }
 
 void TfrmMain::Acquire() {
+    if (!AskToSaveChanges()) return;
     if (FTwainSource < 0) SelectSource();
     if (FTwainSource < 0 || FTwainSource >= static_cast<int>(FScanner->KnownSources().size()))
         return;
     const std::string source =
         FScanner->KnownSources()[static_cast<std::size_t>(FTwainSource)].Name;
+    if (!AskScanOptions(this, *FScanner, source)) return;
     TScannedImage scanned;
     if (!AcquireFromScanner(this, *FScanner, source, scanned)) return;
     ++FAcquireCount;
@@ -209,6 +256,7 @@ void TfrmMain::LoadAcquiredBitmap(const TBitmapDesc& bitmap) {
     ReplaceImage(std::move(image));
     ShowNewImage(ScannerName);
     UpdateActions();
+    FModified = true; // held in no file yet
 }
 
 } // namespace qv

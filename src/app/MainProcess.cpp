@@ -28,6 +28,8 @@ void TfrmMain::CreateProcessCommands() {
             [this] { ConvertExecute(&ConvertToRGB24); });
     connect(Action("acnImageConvertRGB48"), &QAction::triggered, this,
             [this] { ConvertExecute(&ConvertToRGB48); });
+    connect(Action("acnImageConvertGrey16"), &QAction::triggered, this,
+            [this] { ConvertExecute(&ConvertToGrey16); });
     connect(Action("acnImageFlipHorz"), &QAction::triggered, this,
             [this] { FlipExecute(&FlipHorizontal); });
     connect(Action("acnImageFlipVert"), &QAction::triggered, this,
@@ -40,10 +42,21 @@ QDialog* TfrmMain::ProcessDialog(std::string_view action) const {
     return nullptr;
 }
 
-void TfrmMain::UndoChanged() { Action("acnEditUndo")->setEnabled(UndoState.Enabled); }
+// A recorded undo state means a command is writing into the image (the processing dialogs, the
+// size changes, the flips), so from here on it differs from its file.
+void TfrmMain::UndoChanged() {
+    Action("acnEditUndo")->setEnabled(UndoState.Enabled);
+    if (UndoState.Enabled) ImageChanged();
+}
+
+void TfrmMain::ImageChanged() {
+    FModified = true;
+    ClearPixelInfo();
+}
 
 void TfrmMain::acnEditUndoExecute() {
     if (RestoreUndo(*FImage, UndoState) != 0) return;
+    ImageChanged();
     frmDisplayMode->SelectMinMax();
     frmDisplayMode->RefreshDisplayMode();
     ApplyZoom();
@@ -58,6 +71,7 @@ void TfrmMain::ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&
         return;
     }
     ReplaceImage(std::move(converted));
+    ImageChanged();
     UpdateActions();
     ApplyZoom();
     PaintBox1->update();

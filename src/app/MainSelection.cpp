@@ -58,6 +58,7 @@ void TfrmMain::acnEditCropExecute() {
     UndoChanged();
     const TSelection& s = Selection1->State();
     CropImage(*FImage, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
+    ImageChanged();
     ResetOverlays();
     ApplyZoom();
     PaintBox1->update();

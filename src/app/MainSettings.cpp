@@ -4,6 +4,7 @@
 
 #include "app/RecentFiles.h"
 #include "view/DisplayModeForm.h"
+#include "view/WindowSettings.h"
 
 #include <QSettings>
 
@@ -12,11 +13,7 @@ namespace qv {
 namespace {
 
 constexpr int wsMinimised = 1, wsNormal = 2, wsMaximised = 3;
-
-QSettings ProgramSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QStringLiteral("Tallowmere Labs"), QStringLiteral("Quorvel Image 3.0 Pro"));
-}
+const QString RecentFilesSettings = QStringLiteral("RecentFiles");
 
 // Reads the integers of the keys given; false when one is missing or not a number.
 bool ReadInts(const QSettings& settings, std::initializer_list<std::pair<const char*, int*>> keys) {
@@ -42,7 +39,8 @@ bool ReadBool(const QSettings& settings, const char* key, bool& value) {
 } // namespace
 
 void TfrmMain::LoadSettings() {
-    QSettings settings = ProgramSettings();
+    const std::unique_ptr<QSettings> store = WindowSettings(MainWindowSettings);
+    const QSettings& settings = *store;
     frmDisplayMode->move(300, 300);
     frmDisplayMode->hide();
     int state = 0, top = 0, left = 0, width = 0, height = 0, dmTop = 0, dmLeft = 0;
@@ -82,7 +80,8 @@ void TfrmMain::LoadSettings() {
 }
 
 void TfrmMain::SaveSettings() {
-    QSettings settings = ProgramSettings();
+    const std::unique_ptr<QSettings> store = WindowSettings(MainWindowSettings);
+    QSettings& settings = *store;
     const Qt::WindowStates ws = windowState();
     const int state = ws & Qt::WindowMinimized   ? wsMinimised
                       : ws & Qt::WindowMaximized ? wsMaximised
@@ -104,23 +103,21 @@ void TfrmMain::SaveSettings() {
 }
 
 void TfrmMain::LoadRecentFiles() {
-    QSettings settings = ProgramSettings();
-    settings.beginGroup(QStringLiteral("RecentFiles"));
+    const std::unique_ptr<QSettings> settings = WindowSettings(RecentFilesSettings);
     FRecentFiles.clear();
     for (int i = 1; i <= MaxRecentFiles; ++i) {
-        const QString name = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        const QString name = settings->value(QStringLiteral("File%1").arg(i)).toString();
         if (!name.isEmpty()) FRecentFiles.push_back(name.toStdString());
     }
     RebuildRecentMenu();
 }
 
 void TfrmMain::SaveRecentFiles() const {
-    QSettings settings = ProgramSettings();
-    settings.remove(QStringLiteral("RecentFiles"));
-    settings.beginGroup(QStringLiteral("RecentFiles"));
+    const std::unique_ptr<QSettings> settings = WindowSettings(RecentFilesSettings);
+    settings->remove(QString()); // the whole group: a shorter list leaves no old entries
     for (std::size_t i = 0; i < FRecentFiles.size(); ++i)
-        settings.setValue(QStringLiteral("File%1").arg(i + 1),
-                          QString::fromStdString(FRecentFiles[i]));
+        settings->setValue(QStringLiteral("File%1").arg(i + 1),
+                           QString::fromStdString(FRecentFiles[i]));
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 // The program: sets up the application, shows the main window and opens the file named on the
 // command line.
 #include "app/main.h"
+#include "core/LibraryMessages.h"
 #include "core/PageBuffer.h"
 
 #include <FreeImage.h>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Quorvel Image 3.0 Pro"));
     QApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
     FreeImage_Initialise();
+    qv::QuietImageLibraries();
     qv::KeepFreedMemory();
     int result = 0;
     {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace qv {
@@ -100,6 +102,80 @@ bool SetOptionText(SANE_Handle h, const std::string& name, const std::string& va
     } catch (const std::exception&) {
         return false; // a value that is not a number
     }
+}
+
+// A number as SetOption takes it back: up to four decimals, none for whole numbers.
+std::string NumberText(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    std::string s = text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+double Unfixed(SANE_Word word, SANE_Value_Type type) {
+    return type == SANE_TYPE_FIXED ? SANE_UNFIX(word) : static_cast<double>(word);
+}
+
+std::string UnitText(SANE_Unit unit) {
+    switch (unit) {
+    case SANE_UNIT_PIXEL:
+        return "pixels";
+    case SANE_UNIT_BIT:
+        return "bits";
+    case SANE_UNIT_MM:
+        return "mm";
+    case SANE_UNIT_DPI:
+        return "dpi";
+    case SANE_UNIT_PERCENT:
+        return "%";
+    case SANE_UNIT_MICROSECOND:
+        return "us";
+    default:
+        return {};
+    }
+}
+
+// Reads a single value with its constraint: strings from a list, numbers from a list or a range.
+// Free strings and arrays are not offered.
+bool ReadOption(SANE_Handle h, SANE_Int index, const SANE_Option_Descriptor& d, TScanOption& o) {
+    o.Name = d.name;
+    o.Title = d.title && *d.title ? d.title : d.name;
+    o.Unit = UnitText(d.unit);
+    if (d.type == SANE_TYPE_STRING) {
+        if (d.constraint_type != SANE_CONSTRAINT_STRING_LIST || d.size <= 0) return false;
+        std::vector<char> text(static_cast<std::size_t>(d.size) + 1, '\0');
+        if (sane_control_option(h, index, SANE_ACTION_GET_VALUE, text.data(), nullptr) !=
+            SANE_STATUS_GOOD)
+            return false;
+        o.Value = text.data();
+        for (const SANE_String_Const* item = d.constraint.string_list; *item; ++item)
+            o.Choices.emplace_back(*item);
+        return !o.Choices.empty();
+    }
+    if ((d.type != SANE_TYPE_INT && d.type != SANE_TYPE_FIXED) || d.size != sizeof(SANE_Word))
+        return false;
+    SANE_Word word = 0;
+    if (sane_control_option(h, index, SANE_ACTION_GET_VALUE, &word, nullptr) != SANE_STATUS_GOOD)
+        return false;
+    o.Numeric = true;
+    o.Integer = d.type == SANE_TYPE_INT;
+    o.Value = NumberText(Unfixed(word, d.type));
+    if (d.constraint_type == SANE_CONSTRAINT_WORD_LIST) {
+        for (SANE_Int k = 1; k <= d.constraint.word_list[0]; ++k)
+            o.Choices.push_back(NumberText(Unfixed(d.constraint.word_list[k], d.type)));
+        return !o.Choices.empty();
+    }
+    if (d.constraint_type != SANE_CONSTRAINT_RANGE) return false;
+    o.Min = Unfixed(d.constraint.range->min, d.type);
+    o.Max = Unfixed(d.constraint.range->max, d.type);
+    o.Step = Unfixed(d.constraint.range->quant, d.type);
+    // Some devices start outside their own range (SANE's test device holds a resolution of 50
+    // unscaled, 0.0008 dpi): the value offered is the nearest one the device takes.
+    const double v = std::clamp(Unfixed(word, d.type), o.Min, o.Max);
+    o.Value = NumberText(v);
+    return true;
 }
 
 int BandOf(SANE_Frame format) {
@@ -272,6 +348,31 @@ std::vector<TScanSource> TSaneScanner::Sources() {
         FSources.push_back({text((*list)->name), text((*list)->vendor), text((*list)->model),
                             text((*list)->type)});
     return FSources;
+}
+
+bool TScanOption::Accepts(const std::string& value) const {
+    if (!Choices.empty()) return std::find(Choices.begin(), Choices.end(), value) != Choices.end();
+    if (!Numeric || value.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(value.c_str(), &end);
+    if (*end != '\0' || !(v >= Min && v <= Max)) return false;
+    return !Integer || v == std::nearbyint(v);
+}
+
+std::vector<TScanOption> TSaneScanner::Options(const std::string& name) {
+    std::vector<TScanOption> options;
+    if (!Start()) return options;
+    TDeviceHandle device(name);
+    SANE_Handle h = device.Get();
+    if (!h) return options;
+    for (const char* wanted : OfferedScanOptions) {
+        SANE_Int index = 0;
+        const SANE_Option_Descriptor* d = FindOption(h, wanted, index);
+        if (!d || !SANE_OPTION_IS_ACTIVE(d->cap) || !SANE_OPTION_IS_SETTABLE(d->cap)) continue;
+        TScanOption option;
+        if (ReadOption(h, index, *d, option)) options.push_back(std::move(option));
+    }
+    return options;
 }
 
 void TSaneScanner::SetOption(const std::string& name, const std::string& value) {

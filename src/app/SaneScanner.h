@@ -20,6 +20,28 @@ struct TScanSource {
     std::string Name, Vendor, Model, Type;
 };
 
+// One of the device's options that the scan options dialog offers, as the device describes it.
+// Numbers travel as text in the form SetOption takes ("254", "10.5").
+struct TScanOption {
+    std::string Name;  // SANE's name: "mode", "resolution", "tl-x" ...
+    std::string Title; // the device's own title: "Scan mode"
+    std::string Unit;  // "dpi", "mm", "%" or empty
+    bool Numeric = false;
+    bool Integer = false; // a whole number (SANE_TYPE_INT)
+    // A choice: the values the device takes (a string list or a word list).
+    std::vector<std::string> Choices;
+    // No choices: a range, Min..Max in steps of Step (0: any value).
+    double Min = 0, Max = 0, Step = 0;
+    std::string Value; // the device's current value, within its range
+    // Whether the device takes this text as it stands.
+    bool Accepts(const std::string& value) const;
+};
+
+// The options offered before a scan, in the order they are set: the mode first (it may change
+// what the others allow), the bit depth, the resolution, then the scan area.
+constexpr const char* OfferedScanOptions[] = {"mode", "depth", "resolution", "tl-x",
+                                              "tl-y", "br-x",  "br-y"};
+
 // A scanned picture as the image document takes it: Desc.Bits points into Pixels.
 struct TScannedImage {
     std::vector<std::uint8_t> Pixels;
@@ -37,6 +59,10 @@ public:
     std::vector<TScanSource> Sources();
     // The list the last call to Sources returned.
     const std::vector<TScanSource>& KnownSources() const { return FSources; }
+
+    // The device's offered options that it has and can set now, in the order of
+    // OfferedScanOptions; empty when the device cannot be opened.
+    std::vector<TScanOption> Options(const std::string& name);
 
     // Device options set by name before each scan, in the order given (a mode change may alter
     // the others). Values as text: "Gray", "254", "10.5", "yes". A value that the device refuses

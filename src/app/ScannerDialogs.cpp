@@ -1,5 +1,7 @@
 #include "app/ScannerDialogs.h"
 
+#include "app/ScanOptionsForm.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEventLoop>
@@ -47,6 +49,17 @@ int SelectScannerSource(QWidget* parent, TSaneScanner& scanner) {
 
     if (dialog.exec() != QDialog::Accepted) return -1;
     return lstSources->currentRow(); // -1 when the list is empty
+}
+
+bool AskScanOptions(QWidget* parent, TSaneScanner& scanner, const std::string& source) {
+    std::vector<TScanOption> options = scanner.Options(source);
+    if (options.empty()) return true;
+    TfrmScanOptions dialog(source, std::move(options), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    scanner.ClearOptions();
+    for (const auto& [name, value] : dialog.Values())
+        scanner.SetOption(name, value);
+    return true;
 }
 
 bool AcquireFromScanner(QWidget* parent, TSaneScanner& scanner, const std::string& source,

@@ -7,12 +7,14 @@
 #include "app/JPGOptionsForm.h"
 #include "app/MainAdjustHost.h"
 #include "app/MessageBoxSink.h"
+#include "app/NotBuiltCommands.h"
 #include "app/PaintBox.h"
 #include "app/SaneScanner.h"
 #include "app/SelectionOverlay.h"
 #include "app/TIFFOptionsForm.h"
 #include "app/ZoomForm.h"
 #include "app/ZoomTable.h"
+#include "core/Conversions.h"
 #include "view/DisplayModeForm.h"
 #include "view/HelpViewer.h"
 #include "view/MagGlassForm.h"
@@ -45,6 +47,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
         FOwnSink = std::make_unique<TMessageBoxSink>(this);
         FMessages = FOwnSink.get();
     }
+    FStepSink.Target = FMessages;
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QString::fromUtf8(MainTitle));
     setProperty("helpContext", MainHelpContext);
@@ -211,6 +214,7 @@ TActionState TfrmMain::CurrentActionState() const {
     s.ImageEmpty = FImage->Dib == nullptr;
     s.BPP = FImage->BPP;
     s.IsGrey = FImage->IsGrey;
+    s.GreyPalette = HasGreyPalette(*FImage);
     s.FolderFilesEmpty = FFolderFiles.empty();
     s.HasSelection = HasSelection();
     s.SelectionTool = SelectionTool();
@@ -224,7 +228,7 @@ void TfrmMain::ApplyEnabled(const TEnabledActions& enabled, bool selectionOnly) 
         if (selectionOnly && std::find(std::begin(SelectionActions), std::end(SelectionActions),
                                        name) == std::end(SelectionActions))
             continue;
-        a->setEnabled(enabled.count(name) != 0);
+        a->setEnabled(enabled.count(name) != 0 && IsBuilt(name));
     }
 }
 
@@ -380,6 +384,10 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
     SaveRecentFiles();
     SaveSettings();
     frmDisplayMode->hide();

@@ -4,6 +4,7 @@
 // by the action rule; a seven-panel status bar reports the image, the zoom, the pixel under the
 // mouse and the progress of long commands. Every new image replaces the old object.
 #include "app/ActionEnabler.h"
+#include "app/QuietSink.h"
 #include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 
@@ -64,7 +65,11 @@ public:
     void NextImage();
     void PreviousImage();
     // The save of a chosen name: the JPEG or TIFF options dialog, the FITS writer or FreeImage.
-    void SaveImageAs(const std::string& name);
+    // True when the file was written; the caption then shows the name.
+    bool SaveImageAs(const std::string& name);
+    // Whether the image was changed since it was opened or saved (or never came from a file).
+    bool Modified() const { return FModified; }
+    void SetModified(bool modified) { FModified = modified; }
     const std::vector<std::string>& FolderFiles() const { return FFolderFiles; }
     int FolderIndex() const { return FFolderIndex; }
     const std::string& CurrentName() const { return FCurrentName; }
@@ -180,7 +185,14 @@ private:
     // Everything that follows a new current image: fit, paint, caption, status, display range
     // and the commands.
     void ShowNewImage(const std::string& name);
-    void StepImage(int index);
+    // Next (forward) or Previous: the first file in that direction that can be read.
+    void StepImage(bool forward);
+    // Asks whether to save a changed image before it goes; false when the user keeps it.
+    bool AskToSaveChanges();
+    // The save dialog and the save of the name chosen; false when cancelled or failed.
+    bool SaveWithDialog();
+    // The pixels changed: unsaved now, and the read-out no longer tells their values.
+    void ImageChanged();
     void PaintBoxMouseMoved(int x, int y);
     void ClearPixelInfo();
     void SetPanel(int panel, const std::string& text);
@@ -189,7 +201,10 @@ private:
 
     std::unique_ptr<TMessageBoxSink> FOwnSink;
     IMessageSink* FMessages;
+    // The messages of images loaded by Next and Previous; it outlives them.
+    TQuietSink FStepSink;
     std::unique_ptr<TFImage> FImage;
+    bool FModified = false;
     std::vector<std::string> FFolderFiles;
     int FFolderIndex = -1;
     std::string FCurrentName;

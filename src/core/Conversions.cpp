@@ -4,6 +4,7 @@
 #include "Rounding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -12,7 +13,11 @@ namespace qv {
 
 namespace {
 
-constexpr int NewResolution = 72;
+// A converted image has 72 dots per inch; the bitmap keeps dots per metre.
+constexpr int DotsPerMetre(int dotsPerInch) {
+    return (dotsPerInch * 10000 + 127) / 254;
+}
+constexpr int NewResolution = DotsPerMetre(72);
 
 std::unique_ptr<TFImage> NewImage(const TFImage& source, bool grey, int bpp) {
     auto image = std::make_unique<TFImage>(source.Messages());
@@ -157,6 +162,39 @@ std::unique_ptr<TFImage> ConvertToGrey32(const TFImage& image) {
         MeanOfChannels<std::uint8_t>(image, *grey);
     else
         MeanOfChannels<std::uint16_t>(image, *grey);
+    return Finished(std::move(grey));
+}
+
+bool HasGreyPalette(const TFImage& image) {
+    if (image.Kind() != TImageKind::Palettised || image.BPP != 8) return false;
+    const RGBQUAD* palette = image.GetPalette();
+    const unsigned colours = image.GetColorsUsed();
+    if (!palette || colours == 0) return false;
+    for (unsigned i = 0; i < colours; ++i)
+        if (palette[i].rgbRed != palette[i].rgbGreen || palette[i].rgbGreen != palette[i].rgbBlue)
+            return false;
+    return true;
+}
+
+std::unique_ptr<TFImage> ConvertToGrey16(const TFImage& image) {
+    if (!HasGreyPalette(image)) return nullptr;
+    auto grey = NewImage(image, true, 16);
+    if (!grey) return nullptr;
+    // One level per index; an index past the palette's end has none and reads as 0.
+    std::array<std::uint16_t, 256> level{};
+    const RGBQUAD* palette = image.GetPalette();
+    const unsigned colours = std::min(image.GetColorsUsed(), 256u);
+    for (unsigned i = 0; i < colours; ++i)
+        level[i] = static_cast<std::uint16_t>(palette[i].rgbRed * 257);
+    const int w = image.Width;
+    ParallelRows(image.Height, w, HardwareThreads(), [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            const std::uint8_t* s = image.Row(y);
+            auto* d = reinterpret_cast<std::uint16_t*>(grey->Row(y));
+            for (int x = 0; x < w; ++x)
+                d[x] = level[s[x]];
+        }
+    });
     return Finished(std::move(grey));
 }
 

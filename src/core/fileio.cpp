@@ -15,7 +15,7 @@ const std::array<std::string_view, 28> SupportedExtensions = {
 const std::array<TFileFilter, 22> FileFilters = {{
     {"All Supported Images",
      "*.bmp;*.dib;*.dds;*.fit;*.fits;*.fts;*.gif;*.hdr;*.ico;*.jng;*.jpg;*.jif;*.jpeg;*.jpe;"
-     "*.pcd;*.pbm;*.pcx;*.pgm;*.ppm;*.ras;*.tga;*.targa;*.tif;*.tiff;*.wbmp;*.xbm;*.xpm"},
+     "*.pcd;*.pbm;*.pcx;*.pgm;*.png;*.ppm;*.ras;*.tga;*.targa;*.tif;*.tiff;*.wbmp;*.xbm;*.xpm"},
     {"Bitmap Files (*.bmp, *.dib)", "*.bmp;*.dib"},
     {"DirectDraw Surface Files (*.dds)", "*.dds"},
     {"FITS Files (*.fit, *.fits, *.fts)", "*.fit;*.fits;*.fts"},

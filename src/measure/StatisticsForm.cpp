@@ -136,6 +136,8 @@ TReport TfrmStatistics::Lines() const {
 QString TfrmStatistics::AskSaveName() {
     QFileDialog dialog(this, QStringLiteral("Save"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The report replaces a file of the chosen name without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

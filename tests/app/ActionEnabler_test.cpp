@@ -160,3 +160,17 @@ TEST(ActionEnabler, SelectionCommandsFollowTheToolAndTheKind) {
         }
     }
 }
+
+TEST(ActionEnabler, SixteenBitGreyConversionNeedsAnEightBitGreyPalette) {
+    struct Case {
+        int BPP;
+        bool GreyPalette;
+        bool Offered;
+    };
+    const Case cases[] = {{8, true, true}, {8, false, false}, {4, true, false}, {24, true, false}};
+    for (const Case& c : cases) {
+        TActionState s = Image(c.BPP, false);
+        s.GreyPalette = c.GreyPalette;
+        EXPECT_EQ(IsOn(UpdateActions(s), "acnImageConvertGrey16"), c.Offered) << c.BPP;
+    }
+}

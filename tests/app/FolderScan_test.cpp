@@ -1,6 +1,7 @@
 #include "app/FileCommands.h"
 #include "app/FolderScan.h"
 #include "app/RecentFiles.h"
+#include "core/fileio.h"
 
 #include "support/TempDir.h"
 
@@ -49,11 +50,31 @@ TEST(RecentFiles, MostRecentFirstEachOnceAtMostEight) {
     EXPECT_EQ(std::count(list.begin(), list.end(), "f5"), 1);
 }
 
+// Every row of the open dialog names its patterns once, and exactly the row's patterns.
+TEST(FileCommands, EveryOpenFilterShowsItsPatternsOnce) {
+    const std::vector<std::string> filters = DialogFilters(BuildOpenFilter());
+    ASSERT_EQ(filters.size(), FileFilters.size());
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        const std::string& f = filters[i];
+        SCOPED_TRACE(f);
+        ASSERT_EQ(std::count(f.begin(), f.end(), '('), 1);
+        ASSERT_EQ(f.back(), ')');
+        std::string patterns = f.substr(f.find('(') + 1);
+        patterns.pop_back();
+        std::string expected(FileFilters[i].Pattern);
+        std::replace(expected.begin(), expected.end(), ';', ' ');
+        EXPECT_EQ(patterns, expected == "*.*" ? "*" : expected);
+    }
+}
+
 TEST(FileCommands, DialogFiltersAndSaveRoutes) {
+    // A description's own bracketed list gives way to the patterns the dialog filters by, which
+    // it reads from the last brackets, split at spaces.
     EXPECT_EQ(
-        DialogFilters("FITS Files (*.fit, *.fits, *.fts)|*.fit;*.fits;*.fts|All Files (*.*)|*.*|"),
-        (std::vector<std::string>{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
-                                  "All Files (*.*) (*)"}));
+        DialogFilters("FITS Files (*.fit, *.fits, *.fts)|*.fit;*.fits;*.fts|Icon Files  (*.ico)|"
+                      "*.ico|All Supported Images|*.bmp;*.png|All Files (*.*)|*.*|"),
+        (std::vector<std::string>{"FITS Files (*.fit *.fits *.fts)", "Icon Files (*.ico)",
+                                  "All Supported Images (*.bmp *.png)", "All Files (*)"}));
     EXPECT_TRUE(DialogFilters("").empty());
     EXPECT_EQ(SaveRoute("/a/b.JpeG"), TSaveRoute::JPEG);
     EXPECT_EQ(SaveRoute("b.tif"), TSaveRoute::TIFF);
@@ -61,4 +82,22 @@ TEST(FileCommands, DialogFiltersAndSaveRoutes) {
     EXPECT_EQ(SaveRoute("b.png"), TSaveRoute::FreeImage);
     EXPECT_EQ(SaveRoute("b.jpg.d/x"), TSaveRoute::FreeImage);
     EXPECT_EQ(MainCaption("Paste"), "Quorvel Image 3.0 Pro - Paste");
+}
+
+TEST(FileCommands, SaveFolderAndTheQuestionBeforeAChangedImageGoes) {
+    const struct {
+        const char* FileName;
+        const char* CurrentName;
+        const char* Folder;
+    } folders[] = {
+        {"/data/new/saved.fits", "/data/m31.fits", "/data/new"}, // saved elsewhere since
+        {"", "/data/m31.fits", "/data"},                         // converted: no name of its own
+        {"", "Paste", ""},
+        {"", "", ""},
+        {"/top.png", "From TWAIN Device", "/"},
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ(SaveFolder(c.FileName, c.CurrentName), c.Folder) << c.FileName << c.CurrentName;
+    EXPECT_EQ(SaveChangesText("/data/m31.fits"), "Do you want to save the changes to m31.fits?");
+    EXPECT_EQ(SaveChangesText("From TWAIN Device"), "Do you want to save this image?");
 }

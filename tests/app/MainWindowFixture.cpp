@@ -81,14 +81,21 @@ void MainWindowTest::SetUp() {
     ClearClipboardContents();
 }
 
-void MainWindowTest::TearDown() {
-    if (Window) Window->close();
+void MainWindowTest::CloseWindow() {
+    // Changes made by a test are dropped without the question a user would get.
+    if (Window) {
+        Window->SetModified(false);
+        Window->close();
+    }
     Window.reset();
 }
 
+void MainWindowTest::TearDown() {
+    CloseWindow();
+}
+
 TfrmMain& MainWindowTest::NewWindow() {
-    if (Window) Window->close();
-    Window.reset();
+    CloseWindow();
     Window = std::make_unique<TfrmMain>(&Messages);
     Window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(Window.get()));

@@ -54,6 +54,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Closes the window, its changes discarded unasked.
+    void CloseWindow();
     // A fresh window, shown, messages recorded; the previous one is closed first.
     TfrmMain& NewWindow();
     // A fresh window with a 24 x 16 image of the kind, saved as name in Files, opened.

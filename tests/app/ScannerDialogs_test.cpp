@@ -1,12 +1,17 @@
 #include "app/SaneTestDevice.h"
+#include "app/ScanOptionsForm.h"
 #include "app/ScannerDialogs.h"
+#include "view/WindowSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -103,4 +108,117 @@ TEST_F(ScannerDialogsTest, CancelInTheProgressDialogStopsTheScan) {
     EXPECT_FALSE(AcquireFromScanner(nullptr, Scanner, "test:0", out));
     EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_TRUE(out.Pixels.empty());
+}
+
+namespace {
+
+class ScanOptionsTest : public ScannerDialogsTest {
+protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(SettingsFolder.Path().string()));
+    }
+    TTempDir SettingsFolder;
+};
+
+QComboBox* Choice(TfrmScanOptions* d, const char* name) {
+    return qobject_cast<QComboBox*>(d->Control(name));
+}
+QDoubleSpinBox* Number(TfrmScanOptions* d, const char* name) {
+    return qobject_cast<QDoubleSpinBox*>(d->Control(name));
+}
+QStringList Items(QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+} // namespace
+
+// The dialog is built from what the test device reports: its modes (a string list), its bit
+// depths (a word list), its resolution and area (fixed-point ranges). The values chosen reach the
+// device, as the scan's size and depth show, and its settings.
+TEST_F(ScanOptionsTest, OptionsComeFromTheDeviceAndReachIt) {
+    bool shown = false;
+    WhenShown<TfrmScanOptions>([&](TfrmScanOptions* d) {
+        shown = true;
+        ASSERT_NE(Choice(d, "mode"), nullptr);
+        EXPECT_EQ(Items(Choice(d, "mode")), (QStringList{"Gray", "Color"}));
+        ASSERT_NE(Choice(d, "depth"), nullptr);
+        EXPECT_EQ(Items(Choice(d, "depth")), (QStringList{"1", "8", "16"}));
+        QDoubleSpinBox* resolution = Number(d, "resolution");
+        ASSERT_NE(resolution, nullptr);
+        EXPECT_EQ(resolution->minimum(), 1);
+        EXPECT_EQ(resolution->maximum(), 1200);
+        EXPECT_EQ(resolution->suffix(), " dpi");
+        for (const char* corner : {"tl-x", "tl-y", "br-x", "br-y"}) {
+            ASSERT_NE(Number(d, corner), nullptr) << corner;
+            EXPECT_EQ(Number(d, corner)->suffix(), " mm");
+        }
+        Choice(d, "mode")->setCurrentText("Color");
+        Choice(d, "depth")->setCurrentText("8");
+        resolution->setValue(254);
+        Number(d, "tl-x")->setValue(2);
+        Number(d, "tl-y")->setValue(1);
+        Number(d, "br-x")->setValue(12);
+        Number(d, "br-y")->setValue(6);
+        d->btnOK->click();
+    });
+    ASSERT_TRUE(AskScanOptions(nullptr, Scanner, "test:0"));
+    ASSERT_TRUE(shown);
+    TScannedImage out;
+    std::atomic<bool> cancel{false};
+    ASSERT_EQ(Scanner.Acquire("test:0", out, cancel, {}), 0);
+    EXPECT_EQ(out.Desc.Width, 100);
+    EXPECT_EQ(out.Desc.Height, 50);
+    EXPECT_EQ(out.Desc.Depth, 24);
+
+    const auto stored = WindowSettings(ScanOptionsSettings("test:0"));
+    EXPECT_EQ(stored->value("mode").toString(), "Color");
+    EXPECT_EQ(stored->value("depth").toString(), "8");
+    EXPECT_EQ(stored->value("resolution").toString(), "254");
+    EXPECT_EQ(stored->value("br-x").toString(), "12");
+}
+
+// The next scan from the same device starts from the values chosen last; another device from its
+// own, and so does a remembered value the device does not take. Cancel scans nothing and leaves
+// the scanner's options as they were.
+TEST_F(ScanOptionsTest, ChosenValuesAreOfferedAgainPerDevice) {
+    WhenShown<TfrmScanOptions>([](TfrmScanOptions* d) {
+        Choice(d, "mode")->setCurrentText("Gray");
+        Number(d, "resolution")->setValue(300);
+        Number(d, "br-y")->setValue(7);
+        d->btnOK->click();
+    });
+    ASSERT_TRUE(AskScanOptions(nullptr, Scanner, "test:0"));
+    WindowSettings(ScanOptionsSettings("test:1"))->setValue("resolution", "5000");
+
+    struct TShown {
+        QString Mode;
+        double Resolution = 0, BottomY = 0;
+    };
+    auto showOf = [&](const char* device) {
+        TShown seen;
+        WhenShown<TfrmScanOptions>([&](TfrmScanOptions* d) {
+            seen = {Choice(d, "mode")->currentText(), Number(d, "resolution")->value(),
+                    Number(d, "br-y")->value()};
+            Number(d, "resolution")->setValue(50);
+            d->btnCancel->click();
+        });
+        EXPECT_FALSE(AskScanOptions(nullptr, Scanner, device));
+        return seen;
+    };
+    const TShown again = showOf("test:0");
+    EXPECT_EQ(again.Mode, "Gray");
+    EXPECT_EQ(again.Resolution, 300);
+    EXPECT_EQ(again.BottomY, 7);
+    EXPECT_EQ(WindowSettings(ScanOptionsSettings("test:0"))->value("resolution").toString(), "300");
+
+    const TShown other = showOf("test:1");
+    std::string deviceResolution;
+    for (const TScanOption& o : Scanner.Options("test:1"))
+        if (o.Name == "resolution") deviceResolution = o.Value;
+    ASSERT_FALSE(deviceResolution.empty());
+    EXPECT_EQ(other.Resolution, std::stod(deviceResolution));
 }

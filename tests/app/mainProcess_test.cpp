@@ -134,4 +134,32 @@ TEST_F(MainProcessTest, TheWindowReportsTheImageRowsItShows) {
     EXPECT_LE(last - first, client / 2 + 3);
 }
 
+// An 8-bit grey PNG (FreeImage loads it with a grey palette) becomes Grey16, which every
+// processing command takes; a colour palette is not offered the conversion.
+TEST_F(MainProcessTest, EightBitGreyConvertsToSixteenBitAndOpensTheProcessingCommands) {
+    TfrmMain& w = OpenKind(TKindFile::Pal8, "colours.bmp");
+    EXPECT_FALSE(w.Action("acnImageConvertGrey16")->isEnabled());
+
+    const std::string name = Files.File("grey8.png");
+    FIBITMAP* dib = FreeImage_Allocate(4, 2, 8);
+    RGBQUAD* palette = FreeImage_GetPalette(dib);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    FreeImage_GetScanLine(dib, 1)[0] = 200; // the top left pixel
+    SaveBitmap(dib, FIF_PNG, name);
+    w.OpenImage(name);
+    ASSERT_EQ(w.Image()->Kind(), TImageKind::Palettised);
+    EXPECT_FALSE(w.Action("acnProcessLevels")->isEnabled());
+    ASSERT_TRUE(w.Action("acnImageConvertGrey16")->isEnabled());
+    w.Action("acnImageConvertGrey16")->trigger();
+    EXPECT_EQ(w.Image()->Kind(), TImageKind::Grey16);
+    EXPECT_EQ(w.Image()->GetGrey16(0, 0), 200 * 257);
+    EXPECT_EQ(Panel(spImageInfo), "4 x 2 x 16 BPP");
+    for (const char* n : {"acnProcessLevels", "acnProcessGamma", "acnImageFlipVert",
+                          "acnImageConvertRGB48", "acnImageStatistics"})
+        EXPECT_TRUE(w.Action(n)->isEnabled()) << n;
+    EXPECT_FALSE(w.Action("acnImageConvertGrey16")->isEnabled());
+    EXPECT_FALSE(UndoOffered());
+}
+
 } // namespace

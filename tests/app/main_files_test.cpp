@@ -4,12 +4,14 @@
 #include "SaneTestDevice.h"
 #include "app/JPGOptionsForm.h"
 #include "app/PaintBox.h"
+#include "app/ScanOptionsForm.h"
 #include "app/TIFFOptionsForm.h"
 #include "view/DisplayModeForm.h"
 #include "view/KivSpin.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,19 +78,24 @@ TEST_F(MainWindowTest, SavesEachKindByItsRoute) {
             form->cmbCompression->setCurrentIndex(1); // Deflate
             form->btnOK->click();
         });
-        w.SaveImageAs(Files.File(c.Target));
+        EXPECT_TRUE(w.SaveImageAs(Files.File(c.Target)));
         ExpectSameImage(*w.Image(), Files.File(c.Target));
+        // Every format names the window after the new file.
+        EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File(c.Target));
     }
     EXPECT_TRUE(Messages.Texts().empty());
-    // FreeImage's formats name the window after the new file; the others keep the caption.
-    EXPECT_EQ(w.windowTitle().toStdString(),
-              "Quorvel Image 3.0 Pro - " + Files.File("c32copy.png"));
 
     // JPEG through its options dialog.
     MakeImageFile(TKindFile::RGB24, Files.File("photo.png"), 16, 16);
     w.OpenImage(Files.File("photo.png"));
     WhenShown<TfrmJPGOptions>([](TfrmJPGOptions* form) { form->btnOK->click(); });
-    w.SaveImageAs(Files.File("photo.jpg"));
+    EXPECT_TRUE(w.SaveImageAs(Files.File("photo.jpg")));
+    EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("photo.jpg"));
+    // Cancelled options save nothing and leave the caption.
+    WhenShown<TfrmJPGOptions>([](TfrmJPGOptions* form) { form->btnCancel->click(); });
+    EXPECT_FALSE(w.SaveImageAs(Files.File("other.jpg")));
+    EXPECT_FALSE(std::filesystem::exists(Files.File("other.jpg")));
+    EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("photo.jpg"));
     TFImage jpeg(Messages);
     EXPECT_GE(jpeg.LoadFromFile(Files.File("photo.jpg")), 0);
     EXPECT_EQ(jpeg.Kind(), TImageKind::RGB24);
@@ -99,10 +106,12 @@ TEST_F(MainWindowTest, SaveDialogOffersTheKindsFormatsAndDefaultsToJPEG) {
     MakeImageFile(TKindFile::Grey16, Files.File("g.fits"), 6, 6);
     w.OpenImage(Files.File("g.fits"));
     QStringList offered;
+    QString openedIn;
     const std::string folder = Files.Path().string();
     WhenShown<QFileDialog>([&](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Save");
         offered = dialog->nameFilters();
+        openedIn = dialog->directory().absolutePath();
         dialog->setDirectory(QString::fromStdString(folder));
         dialog->selectFile(QStringLiteral("noext"));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its Save button
@@ -110,9 +119,9 @@ TEST_F(MainWindowTest, SaveDialogOffersTheKindsFormatsAndDefaultsToJPEG) {
     // A grey picture cannot go into a JPEG: FreeImage refuses it.
     WhenShown<TfrmJPGOptions>([](TfrmJPGOptions* form) { form->btnOK->click(); });
     w.Action("acnFileSaveAs")->trigger();
-    EXPECT_EQ(offered,
-              (QStringList{"FITS Files (*.fit, *.fits, *.fts) (*.fit *.fits *.fts)",
-                           "TIFF Files (*.tif, *.tiff) (*.tif *.tiff)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(offered, (QStringList{"FITS Files (*.fit *.fits *.fts)", "TIFF Files (*.tif *.tiff)",
+                                    "All Files (*)"}));
+    EXPECT_EQ(openedIn.toStdString(), folder); // the image's own folder
     EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"An error occurred saving this file."});
     EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("g.fits"));
 
@@ -141,7 +150,7 @@ TEST_F(MainWindowTest, ClipboardRoundTrip) {
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
             EXPECT_EQ(w.Image()->GetPixel24(x, y), original.GetPixel24(x, y));
-    EXPECT_TRUE(w.Action("acnProcessHSI")->isEnabled());
+    EXPECT_TRUE(w.Action("acnImageConvert32bit")->isEnabled()); // a colour command
 
     w.Action("acnEditClearClipboard")->trigger();
     QApplication::processEvents();
@@ -166,6 +175,16 @@ TEST_F(MainWindowTest, AcquiresFromTheSaneTestDevice) {
             dialog->findChild<QPushButton*>("btnOK")->click();
         },
         "frmSelectSource");
+    // Then the device's own options: a grey scan of 4 x 3 mm at 254 dpi.
+    WhenShown<TfrmScanOptions>([](TfrmScanOptions* options) {
+        qobject_cast<QComboBox*>(options->Control("mode"))->setCurrentText("Gray");
+        qobject_cast<QComboBox*>(options->Control("depth"))->setCurrentText("8");
+        const std::pair<const char*, double> numbers[] = {
+            {"resolution", 254}, {"tl-x", 0}, {"tl-y", 0}, {"br-x", 4}, {"br-y", 3}};
+        for (const auto& [name, value] : numbers)
+            qobject_cast<QDoubleSpinBox*>(options->Control(name))->setValue(value);
+        options->btnOK->click();
+    });
     // No source chosen yet: Acquire asks for one first.
     w.Action("acnFileAcquire")->trigger();
     ASSERT_FALSE(listed.isEmpty());
@@ -174,8 +193,11 @@ TEST_F(MainWindowTest, AcquiresFromTheSaneTestDevice) {
     EXPECT_EQ(w.CurrentName(), "From TWAIN Device");
     EXPECT_EQ(w.windowTitle(), "Quorvel Image 3.0 Pro - From TWAIN Device");
     ASSERT_NE(w.Image()->Dib, nullptr);
-    EXPECT_GT(w.Image()->Width, 0);
+    EXPECT_EQ(Panel(spImageInfo), "40 x 30 x 8 BPP");
     EXPECT_TRUE(w.Action("acnFileSave")->isEnabled());
+    // A grey scan can become 16-bit grey for the processing commands.
+    EXPECT_TRUE(w.Action("acnImageConvertGrey16")->isEnabled());
+    EXPECT_TRUE(w.Modified()); // held in no file yet
 }
 
 TEST_F(MainWindowTest, SettingsAreKeptAcrossARestart) {

@@ -2,6 +2,7 @@
 // folder, the pixel read-out and a failed open.
 #include "MainWindowFixture.h"
 #include "app/CommandTable.h"
+#include "app/NotBuiltCommands.h"
 #include "app/PaintBox.h"
 #include "app/ZoomForm.h"
 #include "view/KivSpin.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <filesystem>
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
@@ -31,7 +34,7 @@ std::set<std::string> Expected(const TFImage& image) {
     s.ClipboardHasImage = false;
     std::set<std::string> names;
     for (std::string_view n : qv::UpdateActions(s))
-        names.insert(std::string(n));
+        if (IsBuilt(n)) names.insert(std::string(n));
     return names;
 }
 
@@ -69,7 +72,7 @@ TEST_F(MainWindowTest, StartsEmptyWithTheCommandTable) {
     EXPECT_EQ(w.mnuRecent->title(), "Open &Recent");
     // No image: the commands that need none, Paste only with a picture on the clipboard.
     EXPECT_EQ(EnabledActions(), Expected(*w.Image()));
-    EXPECT_TRUE(w.Action("acnProcessRGBCombine")->isEnabled());
+    EXPECT_TRUE(w.Action("acnFileAcquire")->isEnabled());
     EXPECT_FALSE(w.Action("acnEditPaste")->isEnabled());
     EXPECT_FALSE(w.Action("acnFileSave")->isEnabled());
     // The long hint of the command under the mouse goes to panel 0.
@@ -210,6 +213,73 @@ TEST_F(MainWindowTest, NextAndPreviousWrapAroundTheFolder) {
     w.Action("acnImageNext")->trigger();
     EXPECT_EQ(w.CurrentName(), lone.File("only.png"));
     EXPECT_EQ(Panel(spImageInfo), "3 x 3 x 24 BPP");
+}
+
+// Files that cannot be read are passed over without a message, both ways; when nothing else can
+// be read the current image stays.
+TEST_F(MainWindowTest, NextAndPreviousSkipUnreadableFilesAndKeepTheImage) {
+    for (const char* n : {"a.png", "b.png", "c.png"})
+        MakeImageFile(TKindFile::RGB24, Files.File(n), 5, 5);
+    WriteAll(Files.File("broken.png"), "\x89PNG\r\n\x1a\n and nothing after");
+    WriteAll(Files.File("empty.fits"), "");
+    TfrmMain& w = NewWindow();
+    w.OpenImage(Files.File("a.png"));
+    const std::vector<std::string> files = w.FolderFiles();
+    ASSERT_EQ(files.size(), 5u);
+    auto readable = [](const std::string& f) {
+        return f.ends_with("/a.png") || f.ends_with("/b.png") || f.ends_with("/c.png");
+    };
+    // Round the folder both ways: each step lands on the next readable file in its direction.
+    for (bool forward : {true, false}) {
+        for (int step = 0; step < 4; ++step) {
+            const int from = w.FolderIndex();
+            int expected = from;
+            do
+                expected = forward ? (expected + 1) % 5 : (expected + 4) % 5;
+            while (!readable(files[static_cast<std::size_t>(expected)]));
+            w.Action(forward ? "acnImageNext" : "acnImagePrevious")->trigger();
+            EXPECT_EQ(w.FolderIndex(), expected);
+            EXPECT_EQ(w.CurrentName(), files[static_cast<std::size_t>(expected)]);
+            EXPECT_EQ(Panel(spImageInfo), "5 x 5 x 24 BPP");
+        }
+    }
+    EXPECT_TRUE(Messages.Texts().empty());
+
+    // Only the current file was readable, and it is gone from the disk now: the image stays.
+    for (const char* n : {"b.png", "c.png"})
+        std::filesystem::remove(Files.File(n));
+    const std::string current = w.CurrentName();
+    const TBGR pixel = w.Image()->GetPixel24(1, 1);
+    std::filesystem::remove(current);
+    w.Action("acnImageNext")->trigger();
+    EXPECT_EQ(w.CurrentName(), current);
+    ASSERT_NE(w.Image()->Dib, nullptr);
+    EXPECT_EQ(w.Image()->GetPixel24(1, 1), pixel);
+    EXPECT_EQ(Panel(spHint), "Could not open image.");
+    EXPECT_EQ(Panel(spImageInfo), "5 x 5 x 24 BPP");
+    EXPECT_TRUE(w.Action("acnProcessLevels")->isEnabled());
+    EXPECT_TRUE(Messages.Texts().empty());
+}
+
+// The read-out tells the pixel under the mouse; once the image changes it no longer does.
+TEST_F(MainWindowTest, PixelReadOutClearsWhenTheImageChanges) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "a.png");
+    MakeImageFile(TKindFile::Grey16, Files.File("b.fits"), 6, 6);
+    const std::function<void()> changes[] = {
+        [&] { w.Action("acnImageFlipHorz")->trigger(); },
+        [&] { w.Action("acnEditUndo")->trigger(); },
+        [&] { w.Action("acnImageConvert32bit")->trigger(); },
+        [&] { w.OpenImage(Files.File("b.fits")); },
+    };
+    for (const auto& change : changes) {
+        MoveOver(w.PaintBox1, QPoint(3, 2));
+        ASSERT_EQ(Panel(spPosition), "X: 3, Y: 2");
+        ASSERT_NE(Panel(spPixel), "");
+        w.SetModified(false);
+        change();
+        EXPECT_EQ(Panel(spPosition), "");
+        EXPECT_EQ(Panel(spPixel), "");
+    }
 }
 
 TEST_F(MainWindowTest, AFailedOpenLeavesNoCommandToRunOnTheEmptyImage) {

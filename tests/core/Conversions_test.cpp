@@ -124,8 +124,10 @@ void ExpectNewDocument(const TFImage& result, TImageKind kind, int width, int he
     EXPECT_EQ(result.Height, height);
     EXPECT_TRUE(result.Header.empty());
     EXPECT_TRUE(result.FileName.empty());
-    EXPECT_EQ(result.ResolutionX, 72);
-    EXPECT_EQ(result.ResolutionY, 72);
+    // 72 dots per inch, which the bitmap and the saved file hold as dots per metre.
+    EXPECT_EQ(result.ResolutionX, 2835);
+    EXPECT_EQ(result.ResolutionY, 2835);
+    EXPECT_EQ(FreeImage_GetDotsPerMeterX(result.Dib), 2835u);
     EXPECT_EQ(result.ScreenBitmap.Width(), width);
     EXPECT_EQ(result.ScreenBitmap.Height(), height);
 }
@@ -234,6 +236,58 @@ TEST_F(Conversions, EverySixteenBitLevelMapsAsItsOwnValue) {
                                           {32767, 127}, {32768, 128}, {65535, 255}};
     for (const auto& [v, level] : levels)
         EXPECT_EQ(bytes->GetPixel24(v % 256, v / 256).Red, level) << v;
+}
+
+// 8-bit grey goes through its palette: the usual ramp, a reversed one (white at index 0, as some
+// TIFF files store grey) and a palette shorter than 256 entries, whose missing indices read as 0.
+TEST_F(Conversions, EightBitGreyBecomesSixteenBitThroughItsPalette) {
+    struct TCase {
+        const char* Palette;
+        std::vector<std::pair<int, int>> IndexToSample;
+        float DataMax;
+    };
+    const TCase cases[] = {
+        {"ramp", {{0, 0}, {1, 257}, {128, 32896}, {255, 65535}}, 65535},
+        {"reversed", {{0, 65535}, {255, 0}, {100, 155 * 257}}, 65535},
+        {"sixteen entries", {{15, 15 * 257}, {16, 0}, {255, 0}}, 15 * 257},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Palette);
+        TFImage image(Sink);
+        ASSERT_EQ(image.AllocatePalettised(true, 16, 16, 8, 0, 0, 0), 0);
+        RGBQUAD* palette = image.GetPalette();
+        const std::string kind = c.Palette;
+        for (int i = 0; i < 256; ++i) {
+            const auto level = static_cast<BYTE>(kind == "reversed" ? 255 - i : i);
+            palette[i] = RGBQUAD{level, level, level, 0};
+        }
+        if (kind == "sixteen entries") {
+            // FreeImage keeps 256 entries for 8 bits; the header's count says how many are used.
+            FreeImage_GetInfoHeader(image.Dib)->biClrUsed = 16;
+            ASSERT_EQ(image.GetColorsUsed(), 16u);
+        }
+        for (int i = 0; i < 256; ++i)
+            image.Row(i / 16)[i % 16] = static_cast<std::uint8_t>(i);
+        ASSERT_TRUE(HasGreyPalette(image));
+        const auto grey = ConvertToGrey16(image);
+        ASSERT_TRUE(grey);
+        ExpectNewDocument(*grey, TImageKind::Grey16, 16, 16);
+        for (const auto& [index, sample] : c.IndexToSample)
+            EXPECT_EQ(grey->GetGrey16(index % 16, index / 16), sample) << index;
+        EXPECT_EQ(grey->DataMax, c.DataMax);
+    }
+}
+
+TEST_F(Conversions, OnlyAGreyPaletteConvertsToSixteenBitGrey) {
+    TFImage colourPalette(Sink), fourBit(Sink), rgb(Sink);
+    ASSERT_EQ(colourPalette.AllocatePalettised(true, 4, 4, 8, 0, 0, 0), 0);
+    colourPalette.GetPalette()[7].rgbRed = 8; // one coloured entry is enough
+    ASSERT_EQ(fourBit.AllocatePalettised(true, 4, 4, 4, 0, 0, 0), 0);
+    Allocate(rgb, TImageKind::RGB24, 4, 4);
+    for (const TFImage* image : {&colourPalette, &fourBit, &rgb}) {
+        EXPECT_FALSE(HasGreyPalette(*image));
+        EXPECT_FALSE(ConvertToGrey16(*image));
+    }
 }
 
 TEST_F(Conversions, OperationsRefuseKindsTheyDoNotTake) {

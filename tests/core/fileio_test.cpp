@@ -15,6 +15,18 @@ TEST(FileIO, OpenFilterListsEveryPairWithTrailingBar) {
     EXPECT_NE(filter.find("|Icon Files  (*.ico)|*.ico|"), std::string::npos);
 }
 
+// "All Supported Images" finds every file a folder scan takes, PNG among them.
+TEST(FileIO, AllSupportedImagesPatternCoversEveryExtension) {
+    const std::string pattern = ";" + std::string(FileFilters[0].Pattern) + ";";
+    for (std::string_view ext : SupportedExtensions) {
+        std::string lower(ext);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_NE(pattern.find(";*" + lower + ";"), std::string::npos) << ext;
+    }
+    EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '*'), 28);
+}
+
 TEST(FileIO, SaveFilterOffersTheRowsOfTheKey) {
     EXPECT_EQ(BuildSaveFilter(-1),
               "FITS Files (*.fit, *.fits, *.fts)|*.fit;*.fits;*.fts|TIFF Files (*.tif, *.tiff)|"

@@ -3,11 +3,16 @@
 #include "measure/StatisticsForm.h"
 
 #include "MeasureImages.h"
+#include "app/MainWindowFixture.h"
 #include "core/errors.h"
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -113,6 +118,29 @@ TEST_F(StatisticsFormTest, SaveWritesTheChosenFileAndCancelWritesNothing) {
                              "colour.png,R,4 x 3,24,0.000,0.000,0.000,0.000\r\n"
                              "colour.png,G,4 x 3,24,10.000,10.000,10.000,0.000\r\n"
                              "colour.png,B,4 x 3,24,20.000,20.000,20.000,0.000\r\n");
+}
+
+// Through the real save dialog: an existing file of the chosen name is replaced, and nothing asks
+// first.
+TEST_F(StatisticsFormTest, SaveReplacesAnExistingFileWithoutAQuestion) {
+    auto form = NewForm();
+    const std::string name = Files.File("old.csv");
+    WriteAll(name, "old contents\n");
+    bool asked = false;
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        // A question would show inside accept(); this answers it, and dies with the dialog.
+        QTimer::singleShot(0, dialog, [&] {
+            if (auto* box = VisibleTopLevel<QMessageBox>()) {
+                asked = true;
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        dialog->selectFile(QString::fromStdString(name));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its Save button
+    });
+    form->btnSave->click();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(ReadAll(name).substr(0, 9), "grey.tif,");
 }
 
 TEST_F(StatisticsFormTest, ExcelOpensTheWrittenWorkbookOrReportsTheFailure) {
