@@ -21,6 +21,10 @@ public:
     void SetZoom(float zoom) { FZoom = zoom; }
     const TFImage* Image() const { return FImage; }
     float Zoom() const { return FZoom; }
+    // The setting that shows FITS frames with row 1 at the bottom; whether the image shown now is
+    // upside down (ViewOrientation.h). Box positions are view positions either way.
+    void SetFITSRowOneAtBottom(bool value) { FFITSRowOneAtBottom = value; }
+    bool RowsFlipped() const;
 
 signals:
     // The mouse moved over the box, at this position in box pixels.
@@ -41,6 +45,7 @@ private:
     QScrollArea* FScrollBox;
     const TFImage* FImage = nullptr;
     float FZoom = 1;
+    bool FFITSRowOneAtBottom = false;
 };
 
 } // namespace qv
