@@ -66,10 +66,7 @@ void TfrmMain::ShowNewImage(const std::string& name) {
     setWindowTitle(QString::fromStdString(MainCaption(name)));
     ShowImageInfo();
     FCurrentName = name;
-    if (frmDisplayMode->isVisible()) {
-        frmDisplayMode->SelectMinMax();
-        frmDisplayMode->RefreshDisplayMode();
-    }
+    frmDisplayMode->ShowNewImage();
 }
 
 void TfrmMain::OpenImage(const std::string& name) {

@@ -14,8 +14,7 @@ void TfrmMain::CreateMeasureCommands() {
     auto* histogram = new TfrmHistogram(*FMessages, this);
     connect(Action("acnImageStatistics"), &QAction::triggered, statistics, [this, statistics] {
         statistics->AddImage(*FImage);
-        statistics->show();
-        statistics->raise();
+        ShowToolWindow(statistics);
     });
     connect(Action("acnImageHistogram"), &QAction::triggered, histogram, [this, histogram] {
         histogram->FillFromImage(*FImage);

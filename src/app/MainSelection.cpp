@@ -5,6 +5,7 @@
 #include "app/SelectionOverlay.h"
 #include "core/Conversions.h"
 #include "view/MagGlassForm.h"
+#include "view/ViewOrientation.h"
 #include "view/kivbar.h"
 
 #include <QAction>
@@ -56,7 +57,9 @@ void TfrmMain::ResetOverlays() {
 void TfrmMain::acnEditCropExecute() {
     ClearUndo(UndoState);
     UndoChanged();
-    const TSelection& s = Selection1->State();
+    // The selection holds view rows; the crop takes image rows.
+    const TSelection s =
+        SelectionInImage(Selection1->State(), FImage->Height, PaintBox1->RowsFlipped());
     CropImage(*FImage, s.Start.X, s.Start.Y, s.End.X, s.End.Y);
     ImageChanged();
     ResetOverlays();
@@ -65,8 +68,7 @@ void TfrmMain::acnEditCropExecute() {
 }
 
 void TfrmMain::acnViewMagGlassExecute() {
-    frmMagGlass->show();
-    frmMagGlass->raise();
+    ShowToolWindow(frmMagGlass);
 }
 
 void TfrmMain::MagnifyAt(int x, int y) {

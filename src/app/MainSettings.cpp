@@ -74,6 +74,7 @@ void TfrmMain::LoadSettings() {
         resize(width, height);
     }
     frmDisplayMode->move(dmLeft, dmTop);
+    FPlacedTools.push_back(frmDisplayMode);
     if (dmVisible) frmDisplayMode->show();
     FPhotometryPos = {phLeft, phTop};
     FPhotometryResultsPos = {resLeft, resTop};
@@ -118,6 +119,23 @@ void TfrmMain::SaveRecentFiles() const {
     for (std::size_t i = 0; i < FRecentFiles.size(); ++i)
         settings->setValue(QStringLiteral("File%1").arg(i + 1),
                            QString::fromStdString(FRecentFiles[i]));
+}
+
+// The display preferences: the mode a new image opens in (a TfrmDisplayMode::TMode) and whether
+// FITS frames show row 1 at the bottom. Missing values keep the defaults.
+void TfrmMain::LoadViewPreferences() {
+    const QSettings settings = ProgramSettings();
+    int mode = TfrmDisplayMode::dmMinMax;
+    if (ReadInts(settings, {{"OpenDisplayMode", &mode}})) SetOpeningDisplayMode(mode);
+    bool bottomUp = false;
+    if (ReadBool(settings, "FITSRowOneAtBottom", bottomUp)) SetFITSRowOneAtBottom(bottomUp);
+}
+
+void TfrmMain::SaveViewPreferences() const {
+    QSettings settings = ProgramSettings();
+    settings.setValue(QStringLiteral("OpenDisplayMode"),
+                      static_cast<int>(frmDisplayMode->OpeningMode()));
+    settings.setValue(QStringLiteral("FITSRowOneAtBottom"), FFITSRowOneAtBottom);
 }
 
 } // namespace qv

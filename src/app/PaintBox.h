@@ -27,6 +27,10 @@ public:
     float Zoom() const { return FZoom; }
     // The bitmap rows the scroll box shows now, [first, last); empty without a picture.
     std::pair<int, int> ShownRows() const;
+    // The setting that shows FITS frames with row 1 at the bottom; whether the image shown now is
+    // upside down (ViewOrientation.h). Box positions are view positions either way.
+    void SetFITSRowOneAtBottom(bool value) { FFITSRowOneAtBottom = value; }
+    bool RowsFlipped() const;
 
 signals:
     // The mouse moved over the box, at this position in box pixels.
@@ -48,6 +52,7 @@ private:
     QScrollArea* FScrollBox;
     const TFImage* FImage = nullptr;
     float FZoom = 1;
+    bool FFITSRowOneAtBottom = false;
 };
 
 } // namespace qv

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         frmMain.show();
         const QStringList args = QApplication::arguments();
         // A full path, so the folder scan finds the file among its neighbours.
-        if (args.size() > 1) frmMain.OpenImage(QFileInfo(args[1]).absoluteFilePath().toStdString());
+        if (args.size() > 1)
+            frmMain.OpenAtStart(QFileInfo(args[1]).absoluteFilePath().toStdString());
         result = QApplication::exec();
     }
     FreeImage_DeInitialise();

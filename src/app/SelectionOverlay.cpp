@@ -80,6 +80,7 @@ TBoxGeometry TSelectionOverlay::Geometry() const {
     g.Zoom = FBox->Zoom();
     g.BoxWidth = FBox->width();
     g.BoxHeight = FBox->height();
+    g.FlipRows = FBox->RowsFlipped();
     if (const TFImage* image = FBox->Image()) {
         g.ImageWidth = image->Width;
         g.ImageHeight = image->Height;

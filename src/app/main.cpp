@@ -12,6 +12,7 @@
 #include "app/SaneScanner.h"
 #include "app/SelectionOverlay.h"
 #include "app/TIFFOptionsForm.h"
+#include "app/ToolBarIcons.h"
 #include "app/ZoomForm.h"
 #include "app/ZoomTable.h"
 #include "core/Conversions.h"
@@ -19,6 +20,7 @@
 #include "view/HelpViewer.h"
 #include "view/MagGlassForm.h"
 #include "view/PixelInfo.h"
+#include "view/ViewOrientation.h"
 #include "view/kivbar.h"
 
 #include <QAction>
@@ -85,6 +87,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     ConnectCommands();
     CreateProcessCommands();
     CreateMeasureCommands();
+    CreateLookCommands();
     InitMain();
 }
 
@@ -153,11 +156,16 @@ void TfrmMain::CreateToolBar() {
     ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setMovable(false);
+    // Pictures on the buttons, the names in their tool tips.
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setIconSize(QSize(24, 24));
     for (std::string_view name : ToolBarButtons()) {
-        if (name.empty())
+        if (name.empty()) {
             ToolBar1->addSeparator();
-        else
+        } else {
+            Action(name)->setIcon(ToolBarIcon(name));
             ToolBar1->addAction(Action(name));
+        }
     }
 }
 
@@ -273,7 +281,8 @@ void TfrmMain::ClearPixelInfo() {
 }
 
 void TfrmMain::PaintBoxMouseMoved(int x, int y) {
-    ShowPixelInfo(BoxToImage(x, FZoom), BoxToImage(y, FZoom));
+    ShowPixelInfo(BoxToImage(x, FZoom), ViewRowToImageRow(BoxToImage(y, FZoom), FImage->Height,
+                                                          PaintBox1->RowsFlipped()));
 }
 
 // ---- Zoom
@@ -337,8 +346,7 @@ void TfrmMain::acnViewZoomCustomExecute() {
 // ---- Other windows and tools
 
 void TfrmMain::acnViewDisplayModeExecute() {
-    frmDisplayMode->show();
-    frmDisplayMode->raise();
+    ShowToolWindow(frmDisplayMode);
 }
 
 void TfrmMain::acnHelpAboutExecute() {

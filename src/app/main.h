@@ -5,6 +5,7 @@
 // mouse and the progress of long commands. Every new image replaces the old object.
 #include "app/ActionEnabler.h"
 #include "app/QuietSink.h"
+#include "app/ToolPlacement.h"
 #include "core/DataContainerUndo.h"
 #include "core/fimage.h"
 
@@ -116,6 +117,21 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // The first look (MainLook.cpp). Opens the file once the window is on the screen at its first
+    // size, so that the picture is fitted to that size as the Open command fits it.
+    void OpenAtStart(const std::string& name);
+    // Shows FITS frames with row 1 at the bottom; only the view turns (ViewOrientation.h).
+    void SetFITSRowOneAtBottom(bool value);
+    bool FITSRowOneAtBottom() const { return FFITSRowOneAtBottom; }
+    // The display mode a newly opened image starts in: "Min and Max" or "Auto Stretch".
+    void SetOpeningDisplayMode(int mode);
+    // Shows a tool window; the first time, beside the main window (ToolPlacement.h) unless the
+    // settings gave it its place.
+    void ShowToolWindow(QWidget* tool);
+    // The two preferences, checkable entries of the View menu, kept in the settings.
+    QAction* mnuViewAutoStretchOnOpen;
+    QAction* mnuViewFITSRowOneAtBottom;
+
     TKivStatusBar* StatusBar1;
     QToolBar* ToolBar1;
     QScrollArea* ScrollBox1;
@@ -156,6 +172,10 @@ private:
     void RebuildRecentMenu();
     void LoadRecentFiles();
     void SaveRecentFiles() const;
+    void CreateLookCommands();
+    void LoadViewPreferences();
+    void SaveViewPreferences() const;
+    void OpenStartFile();
 
     // Handlers of the commands.
     void acnFileOpenExecute();
@@ -218,6 +238,11 @@ private:
     std::vector<QAction*> FActions;
     std::vector<std::pair<std::string_view, QDialog*>> FProcessDialogs;
     bool FSettingsLoaded = false;
+    bool FFITSRowOneAtBottom = false;
+    std::string FStartFile;
+    // Tool windows that have their place, and how those placed here stack.
+    std::vector<QWidget*> FPlacedTools;
+    TToolStack FToolStack;
     // Kept for the photometry windows, which keep their places in the settings.
     QPoint FPhotometryPos{300, 300};
     QPoint FPhotometryResultsPos{350, 350};

@@ -1,11 +1,12 @@
 #include "DisplayModeForm.h"
 
+#include "AutoStretch.h"
 #include "ChartSteps.h"
 #include "GreyStats.h"
 #include "KivSpin.h"
 #include "KivTrackBar.h"
-#include "core/fimage.h"
 #include "SystemFont.h"
+#include "core/fimage.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -74,6 +75,11 @@ TKivSpin* CreateEdge(QWidget* parent, const QString& name) {
     return spin;
 }
 
+// The places of the window at its designed size; the edits and the window may grow from these.
+constexpr int Margin = 8;
+constexpr int FormWidth = 290, FormHeight = 178;
+constexpr int ModeWidth = 113, EdgeWidth = 72, ChartWidth = 273;
+
 QLabel* CreateLabel(QWidget* parent, const QString& name, const QString& caption, QWidget* buddy) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -88,16 +94,14 @@ TfrmDisplayMode::TfrmDisplayMode(QWidget* parent)
     setObjectName(QStringLiteral("frmDisplayMode"));
     setWindowTitle(QStringLiteral("Display Mode"));
     ApplySystemFont(this);
-    setFixedSize(290, 178);
+    setFixedSize(FormWidth, FormHeight);
 
     Series1 = new QAreaSeries;
     Series1->setObjectName(QStringLiteral("Series1"));
     Chart1 = CreateChart(this, Series1);
-    Chart1->setGeometry(8, 4, 273, 97);
 
     trkBar = new TKivTrackBar(this);
     trkBar->setObjectName(QStringLiteral("trkBar"));
-    trkBar->setGeometry(8, 103, 273, 17);
     trkBar->SetMax(255);
     trkBar->SetPosition1(1);
     trkBar->SetPosition2(255);
@@ -107,18 +111,13 @@ TfrmDisplayMode::TfrmDisplayMode(QWidget* parent)
     cmbMode = new QComboBox(this);
     cmbMode->setObjectName(QStringLiteral("cmbMode"));
     cmbMode->addItems({QStringLiteral("Random Sampling"), QStringLiteral("Min and Max"),
-                       QStringLiteral("User Defined")});
-    cmbMode->setGeometry(8, 144, 113, 24);
+                       QStringLiteral("User Defined"), QStringLiteral("Auto Stretch")});
     edtMin = CreateEdge(this, QStringLiteral("edtMin"));
-    edtMin->setGeometry(129, 144, 72, 24);
     edtMax = CreateEdge(this, QStringLiteral("edtMax"));
-    edtMax->setGeometry(209, 144, 72, 24);
     Label1 = CreateLabel(this, QStringLiteral("Label1"), QStringLiteral("Settings"), cmbMode);
-    Label1->setGeometry(8, 126, 113, 16);
     Label2 = CreateLabel(this, QStringLiteral("Label2"), QStringLiteral("Minimum"), edtMin);
-    Label2->setGeometry(129, 126, 72, 16);
     Label3 = CreateLabel(this, QStringLiteral("Label3"), QStringLiteral("Maximum"), edtMax);
-    Label3->setGeometry(209, 126, 72, 16);
+    PlaceControls();
 
     connect(cmbMode, &QComboBox::activated, this, &TfrmDisplayMode::ApplyDisplayMode);
     connect(trkBar, &TKivTrackBar::MouseDown, this, &TfrmDisplayMode::trkBarMouseDown);
@@ -139,8 +138,47 @@ void TfrmDisplayMode::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow();
 }
 
+void TfrmDisplayMode::PlaceControls() {
+    // Before a grey image the limits are open (2e32): the designed width serves.
+    const bool limited = edtMax->MaxValue() < 2e32L;
+    const int edge = limited
+                         ? std::max({EdgeWidth, edtMin->WidthForLimits(), edtMax->WidthForLimits()})
+                         : EdgeWidth;
+    const int minLeft = Margin + ModeWidth + Margin;
+    const int maxLeft = minLeft + edge + Margin;
+    const int width = std::max(FormWidth, maxLeft + edge + Margin + 1);
+    setFixedSize(width, FormHeight);
+    // The chart and the bar keep their width (the bar's positions follow its pixels), centred.
+    const int chartLeft = Margin + (width - FormWidth) / 2;
+    Chart1->setGeometry(chartLeft, 4, ChartWidth, 97);
+    trkBar->setGeometry(chartLeft, 103, ChartWidth, 17);
+    cmbMode->setGeometry(Margin, 144, ModeWidth, 24);
+    edtMin->setGeometry(minLeft, 144, edge, 24);
+    edtMax->setGeometry(maxLeft, 144, edge, 24);
+    Label1->setGeometry(Margin, 126, ModeWidth, 16);
+    Label2->setGeometry(minLeft, 126, edge, 16);
+    Label3->setGeometry(maxLeft, 126, edge, 16);
+}
+
 void TfrmDisplayMode::FormShow() {
-    SelectMinMax();
+    // Auto Stretch stays: every change of the image's range outside this window selects
+    // "Min and Max" (SelectMinMax), so this choice still describes the picture.
+    if (cmbMode->currentIndex() != dmAutoStretch) SelectMinMax();
+    RefreshDisplayMode();
+}
+
+void TfrmDisplayMode::SetOpeningMode(TMode mode) {
+    FOpeningMode = mode == dmAutoStretch ? dmAutoStretch : dmMinMax;
+}
+
+void TfrmDisplayMode::ShowNewImage() {
+    cmbMode->setCurrentIndex(FOpeningMode);
+    TGreyRange range;
+    if (FOpeningMode == dmAutoStretch && IsGreyImage() && AutoStretchOf(range)) {
+        FImage->DisplayMin = static_cast<float>(range.Minimum);
+        FImage->DisplayMax = static_cast<float>(range.Maximum);
+        RenderDisplay();
+    }
     RefreshDisplayMode();
 }
 
@@ -199,6 +237,14 @@ void TfrmDisplayMode::ShowDataRange(const TGreyHistogram& histogram) {
     edtMax->SetValue(maximum);
     edtMin->SetIncrement(maximum / 100);
     edtMax->SetIncrement(maximum / 100);
+    PlaceControls();
+}
+
+void TfrmDisplayMode::ShowImageRange() {
+    edtMin->SetValue(FImage->DisplayMin);
+    edtMax->SetValue(FImage->DisplayMax);
+    trkBar->SetPosition1(std::nearbyint(FImage->DisplayMin));
+    trkBar->SetPosition2(std::nearbyint(FImage->DisplayMax));
 }
 
 void TfrmDisplayMode::RefreshDisplayMode() {
@@ -210,6 +256,7 @@ void TfrmDisplayMode::RefreshDisplayMode() {
         if (grey && GreyHistogram(*FImage, 1, histogram) != 0) return;
         FillChart(grey ? &histogram : nullptr);
         if (grey && cmbMode->currentIndex() != dmUserDefined) ShowDataRange(histogram);
+        if (grey && cmbMode->currentIndex() == dmAutoStretch) ShowImageRange();
         SetControlsEnabled(grey);
     } catch (...) {
     }
@@ -233,6 +280,9 @@ bool TfrmDisplayMode::ModeRange(double& minimum, double& maximum) {
     case dmMinMax:
         if (GreyMinMax(*FImage, range) != 0) return false;
         break;
+    case dmAutoStretch:
+        if (!AutoStretchOf(range)) return false;
+        break;
     default:
         range.Minimum = static_cast<double>(edtMin->Value());
         range.Maximum = static_cast<double>(edtMax->Value());
@@ -240,6 +290,15 @@ bool TfrmDisplayMode::ModeRange(double& minimum, double& maximum) {
     }
     minimum = range.Minimum;
     maximum = range.Maximum;
+    return true;
+}
+
+bool TfrmDisplayMode::AutoStretchOf(TGreyRange& range) {
+    // The points stay within the data as "Min and Max" finds it.
+    if (GreyMinMax(*FImage, range) != 0) return false;
+    const TAutoStretchRange stretch = AutoStretchRange(*FImage, range.Minimum, range.Maximum);
+    range.Minimum = stretch.Black;
+    range.Maximum = stretch.White;
     return true;
 }
 

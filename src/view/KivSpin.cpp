@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 #include <cmath>
 #include <limits>
@@ -17,6 +19,9 @@ namespace {
 
 constexpr int StripWidth = 21;
 constexpr int ButtonWidth = 15;
+constexpr int CreatedWidth = 80;
+// QLineEdit keeps this many pixels free on each side of its text, inside the contents.
+constexpr int LineEditTextInset = 2;
 
 std::string DecimalSeparator() {
     return QLocale().decimalPoint().toStdString();
@@ -45,7 +50,7 @@ TKivSpin::TKivSpin(QWidget* parent)
     FUpButton->setObjectName(QStringLiteral("SPEED_UP"));
     FDownButton->setObjectName(QStringLiteral("SPEED_DOWN"));
     setMinimumHeight(20);
-    resize(80, sizeHint().height());
+    resize(CreatedWidth, sizeHint().height());
     // The text ends 2 pixels left of the button strip.
     setTextMargins(0, 0, StripWidth + 2, 0);
     connect(this, &QLineEdit::textChanged, this, &TKivSpin::Change);
@@ -57,7 +62,31 @@ TKivSpin::TKivSpin(QWidget* parent)
 }
 
 QSize TKivSpin::sizeHint() const {
-    return QSize(80, std::max(20, QLineEdit::sizeHint().height()));
+    return QSize(std::max(CreatedWidth, WidthForLimits()),
+                 std::max(20, QLineEdit::sizeHint().height()));
+}
+
+int TKivSpin::TextRoom() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins()).width() - 2 * LineEditTextInset;
+}
+
+int TKivSpin::WidthForText(const QString& text) const {
+    // The room is the width less a fixed frame, margins and the button strip; one more pixel for
+    // the cursor behind the last digit.
+    const int fixed = width() - TextRoom();
+    return fontMetrics().horizontalAdvance(text) + 1 + fixed;
+}
+
+int TKivSpin::WidthForLimits() const {
+    const auto formatted = [this](long double v) {
+        return QString::fromStdString(
+            FormatSpinFloat(FFloatFormat.toStdString(), v, DecimalSeparator()));
+    };
+    if (FMinValue == FMaxValue) return WidthForText(text());
+    return std::max(WidthForText(formatted(FMinValue)), WidthForText(formatted(FMaxValue)));
 }
 
 long double TKivSpin::Clamp(long double x) const {
@@ -83,6 +112,7 @@ void TKivSpin::SetMinValue(long double value) {
     FMinValue = value;
     SetValue(Value());
     FDefaultValue = Clamp(FDefaultValue);
+    updateGeometry();
 }
 
 void TKivSpin::SetMaxValue(long double value) {
@@ -90,6 +120,12 @@ void TKivSpin::SetMaxValue(long double value) {
     FMaxValue = value;
     SetValue(Value());
     FDefaultValue = Clamp(FDefaultValue);
+    updateGeometry();
+}
+
+void TKivSpin::SetFloatFormat(const QString& value) {
+    FFloatFormat = value;
+    updateGeometry();
 }
 
 void TKivSpin::SetDefaultValue(long double value) {

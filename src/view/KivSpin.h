@@ -34,7 +34,7 @@ public:
     TSpinDataType DataType() const { return FDataType; }
     void SetDataType(TSpinDataType value) { FDataType = value; }
     QString FloatFormat() const { return FFloatFormat; }
-    void SetFloatFormat(const QString& value) { FFloatFormat = value; }
+    void SetFloatFormat(const QString& value);
     bool EditorEnabled() const { return FEditorEnabled; }
     void SetEditorEnabled(bool value) { FEditorEnabled = value; }
     bool AutoSelect() const { return FAutoSelect; }
@@ -50,6 +50,14 @@ public:
     TSuperSpeedButton* UpButton() const { return FUpButton; }
     TSuperSpeedButton* DownButton() const { return FDownButton; }
 
+    // The width at which text shows whole beside the buttons, in the spin's font and style.
+    int WidthForText(const QString& text) const;
+    // The width that shows every value the limits allow: the wider of the two limits formatted
+    // (the current text when the value is not limited).
+    int WidthForLimits() const;
+    // The room the text has now, in pixels.
+    int TextRoom() const;
+    // WidthForLimits, never less than the width at creation.
     QSize sizeHint() const override;
 
 signals:

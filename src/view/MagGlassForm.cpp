@@ -4,6 +4,7 @@
 #include "QtBitmap.h"
 #include "core/fimage.h"
 #include "view/Selection.h"
+#include "view/ViewOrientation.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -58,11 +59,15 @@ void TfrmMagGlass::ShowMagnified(int x, int y) {
     const int factor = MagnifierFactor(cmbZoom->currentText().toStdString());
     const TMagSource s =
         MagnifierSource(x, y, factor, AreaSide, AreaSide, bitmap.Width(), bitmap.Height());
+    const bool flipped = ShowsRowOneAtBottom(*FImage, FFITSRowOneAtBottom);
+    // Upside down, the view's rows come from the other end of the bitmap, turned over.
+    const int top = flipped ? bitmap.Height() - s.Bottom : s.Top;
+    QImage part = screen.copy(s.Left, top, s.Right - s.Left, s.Bottom - s.Top);
+    if (flipped) part = part.mirrored(false, true);
     FPicture.fill(Qt::black);
     QPainter painter(&FPicture);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, AreaSide, AreaSide), screen,
-                      QRect(s.Left, s.Top, s.Right - s.Left, s.Bottom - s.Top));
+    painter.drawImage(QRect(0, 0, AreaSide, AreaSide), part);
     painter.end();
     ShowPicture();
     lblZoom->setEnabled(true);

@@ -22,6 +22,9 @@ public:
 
     // The current image (may be null or empty).
     void SetImage(const TFImage* image) { FImage = image; }
+    // The setting that shows FITS frames with row 1 at the bottom: pixels given to ShowMagnified
+    // are then view pixels of the upside-down picture (ViewOrientation.h).
+    void SetFITSRowOneAtBottom(bool value) { FFITSRowOneAtBottom = value; }
 
     // Shows the part around image pixel (x, y) at the chosen zoom and remembers the pixel.
     void ShowMagnified(int x, int y);
@@ -49,6 +52,7 @@ private:
     const TFImage* FImage = nullptr;
     int FLastX = 0;
     int FLastY = 0;
+    bool FFITSRowOneAtBottom = false;
     QImage FPicture;
 };
 

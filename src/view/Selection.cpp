@@ -106,7 +106,10 @@ TOutline DragOutline(int tool, TSelPoint start, TSelPoint end, const TBoxGeometr
 
 std::string DragStatusText(TSelPoint start, TSelPoint end, const TBoxGeometry& g) {
     const auto inX = [&](int v) { return Limit(BoxToImage(v, g.Zoom), 0, g.ImageWidth - 1); };
-    const auto inY = [&](int v) { return Limit(BoxToImage(v, g.Zoom), 0, g.ImageHeight - 1); };
+    const auto inY = [&](int v) {
+        const int y = Limit(BoxToImage(v, g.Zoom), 0, g.ImageHeight - 1);
+        return g.FlipRows ? g.ImageHeight - 1 - y : y;
+    };
     const int x1 = inX(start.X), y1 = inY(start.Y), x2 = inX(end.X), y2 = inY(end.Y);
     std::ostringstream text;
     text << "Selection: [" << x1 << ", " << y1 << "] - [" << x2 << ", " << y2 << "] "

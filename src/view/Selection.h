@@ -60,6 +60,7 @@ struct TBoxGeometry {
     float Zoom = 1;
     int BoxWidth = 0, BoxHeight = 0;     // the paint box
     int ImageWidth = 0, ImageHeight = 0; // the image
+    bool FlipRows = false;               // the image is shown upside down (ViewOrientation.h)
 };
 
 // The inverting outline while dragging from start to end (paint-box pixels). Lines run through
@@ -67,7 +68,7 @@ struct TBoxGeometry {
 TOutline DragOutline(int tool, TSelPoint start, TSelPoint end, const TBoxGeometry& g);
 
 // Status panel 0 while dragging: "Selection: [x1, y1] - [x2, y2] W: w H:h" with both corners in
-// image pixels inside the image.
+// image pixels inside the image (rows counted from the bottom when the view is upside down).
 std::string DragStatusText(TSelPoint start, TSelPoint end, const TBoxGeometry& g);
 
 // The button came up at end (paint-box pixels) after a drag that began at selection.Start:

@@ -55,7 +55,21 @@ QString TKivStatusBar::PanelText(int index) const {
 }
 
 void TKivStatusBar::SetPanelText(int index, const QString& text) {
-    FPanels.at(index)->setText(text);
+    QLabel* panel = FPanels.at(index);
+    panel->setText(text);
+    const int width = PanelWidth(index);
+    const int needed = panel->sizeHint().width();
+    if (width > 0 && needed > width) SetPanelWidth(index, needed);
+}
+
+int TKivStatusBar::PanelTextRoom(int index) const {
+    const QLabel* panel = FPanels.at(index);
+    // A framed label with the default indent sets its text in by half an "x" (QLabel's rule).
+    const int indent = panel->indent() >= 0 ? panel->indent()
+                       : panel->frameWidth() > 0
+                           ? panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                           : 0;
+    return panel->contentsRect().width() - 2 * panel->margin() - indent;
 }
 
 } // namespace qv

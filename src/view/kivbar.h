@@ -1,5 +1,6 @@
 #pragma once
-// TKivStatusBar: the main window's status bar, a row of fixed-width text panels. Like any status
+// TKivStatusBar: the main window's status bar, a row of fixed-width text panels. A panel too
+// narrow for a text it is given widens to show it whole (and keeps that width). Like any status
 // bar it also takes child controls.
 #include <QStatusBar>
 #include <vector>
@@ -23,7 +24,11 @@ public:
     void SetPanelWidths(const std::vector<int>& widths);
 
     QString PanelText(int index) const;
+    // Sets the text; a fixed-width panel narrower than the label's size hint for the text is
+    // widened to it.
     void SetPanelText(int index, const QString& text);
+    // The room for text inside a panel: its width less the frame and the label's indent.
+    int PanelTextRoom(int index) const;
     QLabel* Panel(int index) const { return FPanels.at(index); }
 
 private:

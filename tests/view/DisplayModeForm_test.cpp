@@ -1,4 +1,6 @@
+#include "view/AutoStretch.h"
 #include "view/DisplayModeForm.h"
+#include "view/GreyStats.h"
 #include "view/KivSpin.h"
 #include "view/KivTrackBar.h"
 
@@ -72,7 +74,10 @@ protected:
 
 TEST_F(DisplayModeFormTest, ShowingFillsTheHistogramAndTheLimitsFromTheData) {
     EXPECT_EQ(Form.windowTitle(), "Display Mode");
-    EXPECT_EQ(Form.size(), QSize(290, 178));
+    // 290 wide at least: wider where the font needs more room for the edits' values.
+    EXPECT_GE(Form.width(), 290);
+    EXPECT_EQ(Form.height(), 178);
+    EXPECT_EQ(Form.trkBar->width(), 273);
     EXPECT_EQ(Form.cmbMode->currentText(), "Min and Max");
     ASSERT_EQ(Form.BarCount(), 256);
     EXPECT_EQ(Form.Series1->brush().color(), QColor(Qt::white));
@@ -123,7 +128,7 @@ TEST_F(DisplayModeFormTest, EachModeSetsTheRangeAndRendersTheImage) {
     Type(Form.edtMax, QStringLiteral("9999"));
     EXPECT_EQ(Image.DisplayMin, 1000);
     EXPECT_EQ(changed.count(), 2);
-    Choose(Qt::Key_End);
+    Choose(Qt::Key_Down);
     ASSERT_EQ(Form.cmbMode->currentText(), "User Defined");
     EXPECT_EQ(Image.DisplayMin, 1200);
     EXPECT_EQ(Image.DisplayMax, 2000);
@@ -136,7 +141,7 @@ TEST_F(DisplayModeFormTest, EachModeSetsTheRangeAndRendersTheImage) {
 }
 
 TEST_F(DisplayModeFormTest, EnterInAnEditMovesOnlyItsOwnPoint) {
-    Choose(Qt::Key_End);
+    Choose(Qt::Key_Down); // "User Defined"
     QSignalSpy changed(&Form, &TfrmDisplayMode::DisplayChanged);
     Choose(Qt::Key_Up);
     ASSERT_EQ(Image.DisplayMax, 2000);
@@ -207,6 +212,80 @@ TEST_F(DisplayModeFormTest, AColourImageEmptiesTheChartAndDisablesTheControls) {
     Form.RefreshDisplayMode();
     EXPECT_EQ(Form.BarCount(), 256);
     EXPECT_TRUE(ControlsEnabled());
+}
+
+// Both edits show the data's values whole, however wide the font makes them: the window makes
+// room rather than cutting "16640.00" off.
+TEST_F(DisplayModeFormTest, TheEditsShowTheWidestValuesOfTheDataWhole) {
+    TFImage wide(Sink);
+    ASSERT_EQ(wide.AllocateGrey(2, 1, 0, 0, 16), 0);
+    wide.SetGrey16(0, 0, 12345);
+    wide.SetGrey16(1, 0, 16640);
+    wide.IsGrey = true;
+    ASSERT_EQ(wide.ComputeDisplayRange(), 0);
+    ASSERT_EQ(wide.UpdateBitmap(), 0);
+    Form.SetImage(&wide);
+    Form.RefreshDisplayMode();
+    ASSERT_EQ(Form.edtMin->text(), "12345.00");
+    ASSERT_EQ(Form.edtMax->text(), "16640.00");
+    for (TKivSpin* edit : {Form.edtMin, Form.edtMax}) {
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->TextRoom());
+        // Qt scrolls a text that does not fit to show the cursor: with the text whole, the
+        // picture is the same with the cursor at either end.
+        edit->setCursorPosition(0);
+        const QImage atStart = edit->grab().toImage();
+        edit->end(false);
+        EXPECT_EQ(edit->grab().toImage(), atStart) << edit->objectName().toStdString();
+    }
+    // The row stays in order and inside the window, under the labels that name its edits.
+    EXPECT_LE(Form.cmbMode->geometry().right(), Form.edtMin->x());
+    EXPECT_LT(Form.edtMin->geometry().right(), Form.edtMax->x());
+    EXPECT_LT(Form.edtMax->geometry().right(), Form.width());
+    EXPECT_EQ(Form.Label3->x(), Form.edtMax->x());
+    EXPECT_EQ(Form.trkBar->width(), 273);
+    EXPECT_EQ(Form.height(), 178);
+}
+
+TEST_F(DisplayModeFormTest, AutoStretchIsAFourthModeAndCanBeTheOpeningMode) {
+    EXPECT_EQ(Form.cmbMode->itemText(TfrmDisplayMode::dmAutoStretch), "Auto Stretch");
+    Choose(Qt::Key_End);
+    ASSERT_EQ(Form.cmbMode->currentText(), "Auto Stretch");
+    // The ramp: median 1503, MAD 245.5; the black point 1503 - 2.8 x 364 is held at the minimum
+    // 1000 and the white point 1000 + 4 x 503 at the maximum 2000.
+    EXPECT_EQ(Image.DisplayMin, 1000);
+    EXPECT_EQ(Image.DisplayMax, 2000);
+
+    // Opening: a new image gets the opening mode, also with the window hidden.
+    Form.hide();
+    Form.SetOpeningMode(TfrmDisplayMode::dmAutoStretch);
+    ASSERT_EQ(Form.OpeningMode(), TfrmDisplayMode::dmAutoStretch);
+    TFImage sky(Sink);
+    ASSERT_EQ(sky.AllocateGrey(10, 10, 0, 0, 16), 0);
+    for (int k = 0; k < 100; ++k)
+        sky.SetGrey16(k % 10, k / 10, 1000 + (k * 37) % 21); // a sky of 1000...1020
+    sky.SetGrey16(5, 5, 60000);                              // and one star
+    sky.IsGrey = true;
+    ASSERT_EQ(sky.ComputeDisplayRange(), 0);
+    Form.SetImage(&sky);
+    Form.ShowNewImage();
+    TGreyRange data;
+    ASSERT_EQ(GreyMinMax(sky, data), 0);
+    const TAutoStretchRange range = AutoStretchRange(sky, data.Minimum, data.Maximum);
+    EXPECT_LT(range.White, 1100);
+    EXPECT_EQ(sky.DisplayMin, static_cast<float>(range.Black));
+    EXPECT_EQ(sky.DisplayMax, static_cast<float>(range.White));
+    // Showing keeps "Auto Stretch", which describes the picture, and shows its points.
+    Form.show();
+    EXPECT_EQ(Form.cmbMode->currentText(), "Auto Stretch");
+    EXPECT_EQ(Form.trkBar->Position2(), std::nearbyint(sky.DisplayMax));
+
+    // "Min and Max" as the opening mode leaves the loader's range; other modes count as it.
+    Form.SetOpeningMode(TfrmDisplayMode::dmUserDefined);
+    EXPECT_EQ(Form.OpeningMode(), TfrmDisplayMode::dmMinMax);
+    ASSERT_EQ(sky.ComputeDisplayRange(), 0);
+    Form.ShowNewImage();
+    EXPECT_EQ(Form.cmbMode->currentText(), "Min and Max");
+    EXPECT_EQ(sky.DisplayMax, 60000);
 }
 
 } // namespace

@@ -287,3 +287,43 @@ TEST_F(KivSpinTest, AutoSelectOnEntryExceptByAMousePressIntoTheText) {
 }
 
 } // namespace
+
+// The box is wide enough for every value its limits allow, whatever the font; without limits it
+// keeps its width at creation.
+TEST(KivSpinWidth, FitsTheWidestValueOfItsLimits) {
+    QLocale::setDefault(QLocale::c());
+    struct TCase {
+        long double Min, Max;
+        const char* Format;
+        long double Value;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {0, 16640, "0.00", 16640, "16640.00"},
+        {-1000000, 10, "0.00", -1000000, "-1000000.00"},
+        {0, 65535, "0", 65535, "65535"},
+        {1, 2400, "0.00", 1, "1.00"}, // the narrow end shown, the wide one sizes the box
+    };
+    for (const TCase& c : cases) {
+        TKivSpin spin;
+        spin.SetFloatFormat(QString::fromLatin1(c.Format));
+        spin.SetMinValue(c.Min);
+        spin.SetMaxValue(c.Max);
+        spin.resize(spin.sizeHint().width(), spin.height());
+        for (long double v : {c.Min, c.Max}) {
+            spin.SetValue(v);
+            EXPECT_LE(spin.fontMetrics().horizontalAdvance(spin.text()), spin.TextRoom())
+                << spin.text().toStdString();
+            spin.setCursorPosition(0);
+            const QImage atStart = spin.grab().toImage();
+            spin.end(false);
+            EXPECT_EQ(spin.grab().toImage(), atStart) << spin.text().toStdString();
+        }
+        spin.SetValue(c.Value);
+        EXPECT_EQ(spin.text(), c.Text);
+        EXPECT_GE(spin.sizeHint().width(), 80);
+    }
+    TKivSpin open;
+    EXPECT_EQ(open.sizeHint().width(), 80);
+    EXPECT_EQ(open.width(), 80);
+}

@@ -1,5 +1,6 @@
 #include "view/kivbar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
@@ -34,4 +35,28 @@ TEST(KivStatusBar, HoldsFixedWidthTextPanelsAndChildControls) {
     EXPECT_EQ(bar.PanelCount(), 2);
     EXPECT_EQ(bar.PanelText(1), "100 %");
     EXPECT_THROW(bar.PanelText(2), std::out_of_range);
+}
+
+TEST(KivStatusBar, APanelWidensToShowItsTextWholeAndKeepsThatWidth) {
+    TKivStatusBar bar;
+    bar.resize(900, 22);
+    bar.SetPanelWidths({120, 60, 0});
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const QString wide = QStringLiteral(" [R: 65535.0000, G: 65535.0000, B: 65535.0000]");
+    bar.SetPanelText(1, wide);
+    bar.SetPanelText(2, wide);
+    QApplication::processEvents();
+    EXPECT_GT(bar.PanelWidth(1), 60);
+    EXPECT_EQ(bar.Panel(1)->width(), bar.PanelWidth(1));
+    EXPECT_LE(bar.Panel(1)->fontMetrics().horizontalAdvance(wide), bar.PanelTextRoom(1));
+    EXPECT_LE(bar.Panel(1)->sizeHint().width(), bar.Panel(1)->width());
+    EXPECT_EQ(bar.PanelWidth(2), 0); // the stretching panel stays so
+
+    // A short text fits as it is: the panel keeps its width, also after the long one.
+    const int widened = bar.PanelWidth(1);
+    bar.SetPanelText(1, QStringLiteral("X: 1"));
+    EXPECT_EQ(bar.PanelWidth(1), widened);
+    bar.SetPanelText(0, QStringLiteral("X: 1"));
+    EXPECT_EQ(bar.PanelWidth(0), 120);
 }
