@@ -40,6 +40,9 @@ const TCommand* FindCommand(std::string_view name);
 std::span<const std::string_view> MenuCaptions();
 // The submenu of the recent files sits in the File menu after this action.
 constexpr std::string_view RecentFilesMenuCaption = "Open &Recent";
+// The View menu's two display preferences, check entries beside the display-mode command.
+constexpr std::string_view AutoStretchOnOpenCaption = "Open with &Auto Stretch";
+constexpr std::string_view FITSRowOneAtBottomCaption = "FITS Row 1 at &Bottom";
 constexpr std::string_view RecentFilesAfter = "acnFileOpen";
 
 // The tool bar's buttons in order; an empty name is a divider.

@@ -2,6 +2,7 @@
 // command line, and the places tool windows first show at.
 #include "main.h"
 
+#include "app/CommandTable.h"
 #include "app/PaintBox.h"
 #include "app/ToolPlacement.h"
 #include "view/DisplayModeForm.h"
@@ -49,8 +50,9 @@ QMenu* MenuOf(QAction* action) {
     return nullptr;
 }
 
-QAction* NewCheckEntry(QObject* parent, const char* name, const char* caption, const char* hint) {
-    auto* action = new QAction(QString::fromUtf8(caption), parent);
+QAction* NewCheckEntry(QObject* parent, const char* name, std::string_view caption,
+                       const char* hint) {
+    auto* action = new QAction(QString::fromUtf8(caption.data(), qsizetype(caption.size())), parent);
     action->setObjectName(QString::fromLatin1(name));
     action->setCheckable(true);
     action->setStatusTip(QString::fromUtf8(hint));
@@ -65,10 +67,10 @@ TPlaceRect PlaceRectOf(const QRect& r) {
 
 void TfrmMain::CreateLookCommands() {
     mnuViewAutoStretchOnOpen =
-        NewCheckEntry(this, "mnuViewAutoStretchOnOpen", "Open with &Auto Stretch",
+        NewCheckEntry(this, "mnuViewAutoStretchOnOpen", AutoStretchOnOpenCaption,
                       "Show newly opened gray scale images in the Auto Stretch display mode");
     mnuViewFITSRowOneAtBottom =
-        NewCheckEntry(this, "mnuViewFITSRowOneAtBottom", "FITS Row 1 at &Bottom",
+        NewCheckEntry(this, "mnuViewFITSRowOneAtBottom", FITSRowOneAtBottomCaption,
                       "Show FITS images with their first row at the bottom");
     // Beside the display-mode command, in the View menu.
     QAction* displayMode = Action("acnViewDisplayMode");

@@ -124,7 +124,8 @@ void TfrmMain::SaveRecentFiles() const {
 // The display preferences: the mode a new image opens in (a TfrmDisplayMode::TMode) and whether
 // FITS frames show row 1 at the bottom. Missing values keep the defaults.
 void TfrmMain::LoadViewPreferences() {
-    const QSettings settings = ProgramSettings();
+    const std::unique_ptr<QSettings> store = WindowSettings(MainWindowSettings);
+    const QSettings& settings = *store;
     int mode = TfrmDisplayMode::dmMinMax;
     if (ReadInts(settings, {{"OpenDisplayMode", &mode}})) SetOpeningDisplayMode(mode);
     bool bottomUp = false;
@@ -132,10 +133,10 @@ void TfrmMain::LoadViewPreferences() {
 }
 
 void TfrmMain::SaveViewPreferences() const {
-    QSettings settings = ProgramSettings();
-    settings.setValue(QStringLiteral("OpenDisplayMode"),
-                      static_cast<int>(frmDisplayMode->OpeningMode()));
-    settings.setValue(QStringLiteral("FITSRowOneAtBottom"), FFITSRowOneAtBottom);
+    const std::unique_ptr<QSettings> settings = WindowSettings(MainWindowSettings);
+    settings->setValue(QStringLiteral("OpenDisplayMode"),
+                       static_cast<int>(frmDisplayMode->OpeningMode()));
+    settings->setValue(QStringLiteral("FITSRowOneAtBottom"), FFITSRowOneAtBottom);
 }
 
 } // namespace qv

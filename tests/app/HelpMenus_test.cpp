@@ -36,6 +36,8 @@ std::set<std::string> MenuPaths() {
         paths.insert(path + " > " + Plain(c.Caption));
     }
     paths.insert(Plain(Commands()[0].Menu) + " > " + Plain(RecentFilesMenuCaption));
+    for (std::string_view preference : {AutoStretchOnOpenCaption, FITSRowOneAtBottomCaption})
+        paths.insert("View > " + Plain(preference));
     return paths;
 }
 

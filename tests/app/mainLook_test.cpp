@@ -222,7 +222,9 @@ TEST_F(MainWindowTest, FITSFramesCanShowRowOneAtTheBottomAndKeepTheirRows) {
     EXPECT_EQ(w.Image()->GetGrey16(0, 0), 2001);
     EXPECT_EQ(w.Image()->GetGrey16(2, 1), 3003);
 
-    // Other images keep their rows where they are; the setting lasts to the next start.
+    // Other images keep their rows where they are; the setting lasts to the next start. (The
+    // cropped image is not kept.)
+    w.SetModified(false);
     MakeImageFile(TKindFile::RGB24, Files.File("c.png"), 8, 8);
     w.OpenImage(Files.File("c.png"));
     EXPECT_FALSE(w.PaintBox1->RowsFlipped());
