@@ -57,15 +57,29 @@ bool IsEndCard(const std::string& card) {
     return k == "END";
 }
 
-// Columns 11-30 without surrounding blanks. A comment that starts inside them is not part of the
-// value (free-format cards put it there).
-std::string ValueText(const std::string& card) {
-    std::string v = card.size() > ValueColumn ? card.substr(ValueColumn, ValueWidth) : "";
-    const std::size_t slash = v.find('/');
-    if (slash != std::string::npos) v.erase(slash);
+std::string Trimmed(std::string v) {
     const std::size_t first = v.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return v.substr(first, v.find_last_not_of(' ') - first + 1);
+}
+
+// Columns 11-30 without surrounding blanks: where fixed-format cards put numbers. A comment that
+// starts inside them is not part of the value.
+std::string FixedValueText(const std::string& card) {
+    std::string v = card.size() > ValueColumn ? card.substr(ValueColumn, ValueWidth) : "";
+    const std::size_t slash = v.find('/');
+    if (slash != std::string::npos) v.erase(slash);
+    return Trimmed(v);
+}
+
+// Anywhere from column 11 to the comment: free-format cards may start a value after column 30.
+std::string FreeValueText(const std::string& card) {
+    std::string v = card.size() > ValueColumn
+                        ? card.substr(ValueColumn, FITSCardBytes - ValueColumn)
+                        : "";
+    const std::size_t slash = v.find('/');
+    if (slash != std::string::npos) v.erase(slash);
+    return Trimmed(v);
 }
 
 // A leading "+" is allowed on FITS numbers but not by from_chars.
@@ -550,7 +564,7 @@ std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header,
     std::int32_t result = 0;
     for (const std::string& card : header) {
         if (!Matches(card, k)) continue;
-        if (!ParseInt(ValueText(card), result)) {
+        if (!ParseInt(FreeValueText(card), result) && !ParseInt(FixedValueText(card), result)) {
             ShowError(sink, KeywordFault + keyword + ".");
             return 0;
         }
@@ -564,7 +578,8 @@ long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
     long double result = 0;
     for (const std::string& card : header) {
         if (!Matches(card, k)) continue;
-        if (!ParseReal(ValueText(card), result)) {
+        if (!ParseReal(FreeValueText(card), result) &&
+            !ParseReal(FixedValueText(card), result)) {
             ShowError(sink, KeywordFault + keyword + ".");
             result = 0;
         }
@@ -579,6 +594,10 @@ void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t
         const std::string text = std::to_string(value);
         if (card.size() < ValueColumn + ValueWidth) card.resize(ValueColumn + ValueWidth, ' ');
         card.replace(ValueColumn, ValueWidth, std::string(ValueWidth - text.size(), ' ') + text);
+        // A free-format value after column 30 would otherwise still be read beside the new one.
+        const std::size_t comment = std::min(card.find('/', ValueColumn + ValueWidth), card.size());
+        const std::size_t rest = ValueColumn + ValueWidth;
+        card.replace(rest, comment - rest, comment - rest, ' ');
         return;
     }
 }
