@@ -173,6 +173,32 @@ std::uint16_t LowWord(long double x) {
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(x));
 }
 
+} // namespace
+
+std::uint16_t WordFromFile(const TFITSLayout& layout, std::int16_t raw) {
+    return LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+}
+
+// The word is the value shown, 0...65535: a scaled file holds that value, not its wrapped
+// signed reading (BSCALE 2 and the word 40000 write 20000, which reads back as 40000).
+std::uint16_t WordToFile(const TFITSLayout& layout, std::uint16_t word) {
+    return LowWord(std::nearbyint((word - layout.BZero) / layout.BScale));
+}
+
+float FloatFromFile(const TFITSLayout& layout, float raw) {
+    return static_cast<float>(layout.BZero + layout.BScale * static_cast<long double>(raw));
+}
+
+float FloatToFile(const TFITSLayout& layout, float value) {
+    return static_cast<float>((value - layout.BZero) / layout.BScale);
+}
+
+std::uint16_t WrapToWord(long double integral) {
+    return LowWord(integral);
+}
+
+namespace {
+
 std::uint16_t LoadBig16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
@@ -247,8 +273,7 @@ void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uin
 void ReadWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const auto raw = static_cast<std::int16_t>(LoadBig16(in + 2 * i));
-        const std::uint16_t word = LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+        const std::uint16_t word = WordFromFile(layout, static_cast<std::int16_t>(LoadBig16(in + 2 * i)));
         std::memcpy(out + 2 * i, &word, 2);
     }
 }
@@ -271,8 +296,7 @@ void ReadFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* o
 void ReadFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const long double raw = std::bit_cast<float>(LoadBig32(in + 4 * i));
-        const auto f = static_cast<float>(layout.BZero + layout.BScale * raw);
+        const float f = FloatFromFile(layout, std::bit_cast<float>(LoadBig32(in + 4 * i)));
         std::memcpy(out + 4 * i, &f, 4);
     }
 }
@@ -301,9 +325,9 @@ void WriteWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::ui
 void WriteWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        std::int16_t s;
-        std::memcpy(&s, in + 2 * i, 2);
-        StoreBig16(out + 2 * i, LowWord(std::nearbyint((s - layout.BZero) / layout.BScale)));
+        std::uint16_t word;
+        std::memcpy(&word, in + 2 * i, 2);
+        StoreBig16(out + 2 * i, WordToFile(layout, word));
     }
 }
 
@@ -333,8 +357,7 @@ void WriteFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::u
     for (std::size_t i = 0; i < count; ++i) {
         float f;
         std::memcpy(&f, in + 4 * i, 4);
-        const auto v = static_cast<float>((f - layout.BZero) / layout.BScale);
-        StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(v));
+        StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(FloatToFile(layout, f)));
     }
 }
 

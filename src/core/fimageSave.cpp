@@ -3,6 +3,7 @@
 // it was.
 #include "fimage.h"
 
+#include "FITSSaveHeader.h"
 #include "SafeFile.h"
 #include "fileio.h"
 
@@ -123,7 +124,11 @@ int TFImage::SaveFITS(const std::string& name) {
             Header = kind == TImageKind::Grey16
                          ? MakeFITSHeader(16, Width, Height, 1, 32768, target)
                          : MakeFITSHeader(-32, Width, Height, 1, 0, target);
-        if (WriteFITS(FMessages, target, Header, TDibRowSource(*this)) != 0) return -1;
+        // The header kept is the one the file now has.
+        const TDibRowSource source(*this);
+        TFITSHeader written = FitFITSHeader(Header, source);
+        if (WriteFITS(FMessages, target, written, source) != 0) return -1;
+        Header = std::move(written);
         FileName = target;
         return 0;
     } catch (const std::exception&) {

@@ -449,14 +449,14 @@ TEST_F(TFitsFiles, ReadAndWriteAgainKeepsTheHeaderAndTheRawSamples) {
 }
 
 TEST_F(TFitsFiles, ScaledSamplesAreWrittenBackWithTheExtendedFormula) {
-    // Words are taken as signed: 65535 is -1.
+    // Words are the values shown, 0...65535: 65535 is not -1.
     const std::vector<std::uint16_t> words{0, 65535, 100, 7, 32767, 11};
     auto header = WithEnd(ImageCards(16, 6, 1));
     header.insert(header.end() - 1, {Card("BZERO", "10"), Card("BSCALE", "4")});
     ASSERT_EQ(WriteFITS(Sink, Dir.File("s.fit"), header, words.data(), words.size()), 0);
     const std::string data = ReadAll(Dir.File("s.fit")).substr(2880, 12);
-    // round((s - 10) / 4), ties to even: -2.5 -> -2, -2.75 -> -3, 22.5 -> 22, -0.75 -> -1.
-    EXPECT_EQ(data, Big16({-2, -3, 22, -1, 8189, 0}));
+    // round((w - 10) / 4), ties to even: -2.5 -> -2, 16381.25 -> 16381, 22.5 -> 22, -0.75 -> -1.
+    EXPECT_EQ(data, Big16({-2, 16381, 22, -1, 8189, 0}));
 
     const std::vector<float> floats{1.5f, -0.0f, 1e-45f};
     auto fheader = WithEnd(ImageCards(-32, 3, 1));

@@ -248,6 +248,31 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     EXPECT_TRUE(Sink.Texts().empty());
 }
 
+TEST_F(FImageSaveTest, AHeaderThatNoLongerDescribesTheImageIsMadeToFitIt) {
+    // Cards of a one-axis float file with scaling, on a 16-bit image of another size.
+    ASSERT_EQ(Image.AllocateGrey(3, 2, 2835, 2835, 16), 0);
+    FillPattern(Image);
+    Image.Header = {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", "-32"),
+                    test::FITSCard("NAXIS", "1"),  test::FITSCard("NAXIS1", "5"),
+                    test::FITSCard("BSCALE", "0.5"), test::FITSCard("OBJECT", "'M 31'"),
+                    KeywordCard("END")};
+    const std::string name = Dir.File("fitted.fits");
+    ASSERT_EQ(Image.SaveFITS(name), 0);
+    EXPECT_TRUE(Sink.Texts().empty());
+
+    TFImage loaded(Sink);
+    ASSERT_EQ(loaded.LoadFromFile(name), 0);
+    ExpectSamePixels(Image, loaded);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "BITPIX"), 16);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS"), 2);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS1"), 3);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS2"), 2);
+    EXPECT_EQ(GetFloatKeyword(Sink, loaded.Header, "BZERO"), 32768.0L);
+    EXPECT_EQ(GetFloatKeyword(Sink, loaded.Header, "BSCALE"), 1.0L);
+    EXPECT_TRUE(HasKeyword(Sink, loaded.Header, "OBJECT"));
+    EXPECT_EQ(loaded.Header, Image.Header); // the header kept is the one written
+}
+
 TEST_F(FImageSaveTest, AnImageWithoutAHeaderGetsAMinimalOne) {
     const std::string name = Dir.File("new.fit");
     ASSERT_EQ(Image.AllocateGrey(3, 2, 2835, 2835, 32), 0);
