@@ -62,6 +62,8 @@ void TfrmMain::ShowNewImage(const std::string& name) {
     PaintBox1->update();
     setWindowTitle(QString::fromStdString(MainCaption(name)));
     ShowImageInfo();
+    // How the file was read (a plane of a cube, precision lost), or nothing left from before.
+    SetPanel(spHint, FImage->LoadNote);
     FCurrentName = name;
     if (frmDisplayMode->isVisible()) {
         frmDisplayMode->SelectMinMax();

@@ -85,6 +85,9 @@ public:
     float DisplayMax = 0;
     float DataMin = 0;
     float DataMax = 0;
+    // What the user should be told of how the last file was read (which plane of a cube is
+    // shown, precision lost in the conversion); empty when there is nothing to tell.
+    std::string LoadNote;
 
     IMessageSink& Messages() const { return FMessages; }
     TImageKind Kind() const;

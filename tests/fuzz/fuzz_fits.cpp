@@ -1,5 +1,6 @@
 // FITS bytes opened as the document opens a FITS file: header, layout checks, the grey bitmap,
-// the samples, the display range and the screen bitmap.
+// the samples, the display range and the screen bitmap; and what the basic reader refuses, through
+// cfitsio (extensions, tile-compressed images, other BITPIX values, cubes).
 #include "MemoryFile.h"
 #include "Require.h"
 #include "core/fimage.h"
