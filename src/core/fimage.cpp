@@ -181,6 +181,8 @@ int TFImage::ComputeDisplayRange() {
         if (high == 0) high = 1;
     } else {
         ok = ScanMinMax(*this, low, high);
+        // Blank (NaN) samples move neither bound; with nothing but blanks the range is 0...1.
+        if (low > high && high == 0) low = 0;
         if (low < 0) low = 0;
         if (high < 0) high = 1;
         if (high == 0) high = 1;

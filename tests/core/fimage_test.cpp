@@ -113,6 +113,8 @@ TEST_F(FImageTest, DisplayRangeOfGreyData) {
         {32, {0, 0, 0, 0}, 0, 1},
         {32, {0.25f, 3e32f, 0.5f, 1}, 0.25f, 3e32f},
         {32, {2.5f, std::nanf(""), 4, 3}, 2.5f, 4},
+        {32, {std::nanf(""), 6, std::nanf(""), 0.5f}, 0.5f, 6},
+        {32, {std::nanf(""), std::nanf(""), std::nanf(""), std::nanf("")}, 0, 1}, // blanks only
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Bpp << " bits, max " << c.Max);
