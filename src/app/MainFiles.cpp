@@ -131,6 +131,11 @@ void TfrmMain::acnFileSaveExecute() {
 }
 
 void TfrmMain::SaveImageAs(const std::string& name) {
+    // A format that cannot hold the image is refused before its options dialog opens.
+    if (const std::string refusal = FImage->SaveRefusal(name); !refusal.empty()) {
+        ShowError(*FMessages, refusal);
+        return;
+    }
     switch (SaveRoute(name)) {
     case TSaveRoute::JPEG:
         frmJPGOptions->SetTarget(FImage.get(), name);

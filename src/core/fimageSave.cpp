@@ -79,6 +79,26 @@ int TFImage::SaveWithFreeImage(const std::string& name, int format, int flags, b
     }
 }
 
+std::string TFImage::SaveRefusal(const std::string& name) const {
+    const TImageKind kind = Kind();
+    std::string reason;
+    if (kind == TImageKind::Empty) {
+        reason = "there is no image";
+    } else if (IsFITSExtension(name)) {
+        if (kind != TImageKind::Grey16 && kind != TImageKind::Grey32)
+            reason = "FITS files hold 16-bit and float grey images, not " + KindName(kind);
+    } else if (const auto fif = static_cast<FREE_IMAGE_FORMAT>(FormatFromExtension(name));
+               fif == FIF_UNKNOWN) {
+        const std::string ext = UpperExtension(name);
+        reason = ext.empty() ? "the name has no extension to choose a format by"
+                             : "no format that can be saved has the extension " + ext;
+    } else if (!CanExport(fif, Dib)) {
+        reason = std::string(FreeImage_GetFormatFromFIF(fif)) + " files cannot hold " +
+                 KindName(kind) + " images";
+    }
+    return reason.empty() ? std::string() : name + " cannot be saved: " + reason + ".";
+}
+
 int TFImage::SaveToFile(const std::string& name) {
     return SaveWithFreeImage(name, FormatFromExtension(name.empty() ? FileName : name), 0);
 }
