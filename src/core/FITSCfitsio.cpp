@@ -16,9 +16,11 @@ constexpr int NoImage = -1;
 class TFitsHandle {
 public:
     TFitsHandle() = default;
+    // cfitsio keeps the messages of every failure on a stack of its own; ours are in the result.
     ~TFitsHandle() {
         int status = 0;
         if (F) fits_close_file(F, &status);
+        fits_clear_errmsg();
     }
     TFitsHandle(const TFitsHandle&) = delete;
     TFitsHandle& operator=(const TFitsHandle&) = delete;
