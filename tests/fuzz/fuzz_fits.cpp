@@ -9,6 +9,13 @@
 
 using qv::fuzz::Require;
 
+// cfitsio sizes some blocks by what a damaged header claims and takes a null calloc as a refusal,
+// as it does outside the sanitizer. Only C allocations may fail this way: a failed new of ours
+// is still reported.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FreeImage_Initialise();
     return 0;
