@@ -31,22 +31,22 @@ constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
 // How a test file is made: an image of the type and axes, holding the values (physical values,
 // which cfitsio scales into the data), optionally behind an empty primary HDU or tile-compressed.
-struct TImageSpec {
-    TImageSpec(int imageType, std::vector<long> axes, std::vector<double> values)
+struct TImageRecipe {
+    TImageRecipe(int imageType, std::vector<long> axes, std::vector<double> values)
         : ImageType(imageType), Axes(std::move(axes)), Values(std::move(values)) {}
-    TImageSpec& BehindEmptyPrimary() {
+    TImageRecipe& BehindEmptyPrimary() {
         EmptyPrimary = true;
         return *this;
     }
-    TImageSpec& Compressed(int compression) {
+    TImageRecipe& Compressed(int compression) {
         Compression = compression;
         return *this;
     }
-    TImageSpec& Scaled(double bscale, double bzero) {
+    TImageRecipe& Scaled(double bscale, double bzero) {
         BScale = bscale, BZero = bzero;
         return *this;
     }
-    TImageSpec& WithBlank(long long blank) {
+    TImageRecipe& WithBlank(long long blank) {
         Blank = blank;
         return *this;
     }
@@ -60,41 +60,41 @@ struct TImageSpec {
     std::optional<long long> Blank; // BLANK card; the values equal to it are written raw
 };
 
-void WriteImage(const std::string& name, const TImageSpec& spec) {
+void WriteImage(const std::string& name, const TImageRecipe& recipe) {
     fitsfile* file = nullptr;
     std::filesystem::remove(name);
     FITS_OK(fits_create_diskfile(&file, name.c_str(), &status_));
-    if (spec.EmptyPrimary) FITS_OK(fits_create_img(file, BYTE_IMG, 0, nullptr, &status_));
-    if (spec.Compression) FITS_OK(fits_set_compression_type(file, spec.Compression, &status_));
-    std::vector<long> axes = spec.Axes;
-    FITS_OK(fits_create_img(file, spec.ImageType, static_cast<int>(axes.size()), axes.data(),
+    if (recipe.EmptyPrimary) FITS_OK(fits_create_img(file, BYTE_IMG, 0, nullptr, &status_));
+    if (recipe.Compression) FITS_OK(fits_set_compression_type(file, recipe.Compression, &status_));
+    std::vector<long> axes = recipe.Axes;
+    FITS_OK(fits_create_img(file, recipe.ImageType, static_cast<int>(axes.size()), axes.data(),
                             &status_));
     char object[] = "NGC 7000";
     FITS_OK(fits_write_key(file, TSTRING, "OBJECT", object, "target", &status_));
     // Scaled values are written raw: cfitsio's compressor scales no integers itself.
-    std::vector<double> raw = spec.Values;
-    if (spec.BScale != 0) {
-        double scale = spec.BScale, zero = spec.BZero;
+    std::vector<double> raw = recipe.Values;
+    if (recipe.BScale != 0) {
+        double scale = recipe.BScale, zero = recipe.BZero;
         FITS_OK(fits_write_key(file, TDOUBLE, "BSCALE", &scale, nullptr, &status_));
         FITS_OK(fits_write_key(file, TDOUBLE, "BZERO", &zero, nullptr, &status_));
         FITS_OK(fits_set_bscale(file, 1, 0, &status_));
         for (double& v : raw)
-            v = spec.ImageType > 0 ? std::nearbyint((v - zero) / scale) : (v - zero) / scale;
+            v = recipe.ImageType > 0 ? std::nearbyint((v - zero) / scale) : (v - zero) / scale;
     }
-    if (spec.Blank) {
-        long long blank = *spec.Blank;
+    if (recipe.Blank) {
+        long long blank = *recipe.Blank;
         FITS_OK(fits_write_key(file, TLONGLONG, "BLANK", &blank, nullptr, &status_));
     }
     std::vector<long> first(axes.size(), 1);
     const auto count = static_cast<LONGLONG>(raw.size());
     // The tile compressor takes each integer type only as itself.
-    if (spec.ImageType == USHORT_IMG) {
+    if (recipe.ImageType == USHORT_IMG) {
         std::vector<unsigned short> values(raw.begin(), raw.end());
         FITS_OK(fits_write_pix(file, TUSHORT, first.data(), count, values.data(), &status_));
-    } else if (spec.ImageType == SHORT_IMG) {
+    } else if (recipe.ImageType == SHORT_IMG) {
         std::vector<short> values(raw.begin(), raw.end());
         FITS_OK(fits_write_pix(file, TSHORT, first.data(), count, values.data(), &status_));
-    } else if (spec.ImageType > 0) {
+    } else if (recipe.ImageType > 0) {
         std::vector<int> values(raw.begin(), raw.end());
         FITS_OK(fits_write_pix(file, TINT, first.data(), count, values.data(), &status_));
     } else {
@@ -134,84 +134,84 @@ TEST_F(TFallback, FilesTheBasicReaderRefusesOpenThroughCfitsio) {
     const double big = 16777217; // 2^24 + 1: no float holds it
     const struct {
         const char* what;
-        TImageSpec spec;
+        TImageRecipe recipe;
         TImageKind kind;
         int width, height;
         std::vector<double> shown; // the first plane, as the image holds it
         std::string note;
     } cases[] = {
         {"an image extension behind an empty primary",
-         TImageSpec(USHORT_IMG, {3, 2}, {0, 1, 2, 40000, 65535, 7}).BehindEmptyPrimary(),
+         TImageRecipe(USHORT_IMG, {3, 2}, {0, 1, 2, 40000, 65535, 7}).BehindEmptyPrimary(),
          TImageKind::Grey16,
          3,
          2,
          {0, 1, 2, 40000, 65535, 7},
          ""},
         {"a tile-compressed 16-bit image",
-         TImageSpec(USHORT_IMG, {3, 2}, {0, 1, 2, 40000, 65535, 7}).Compressed(RICE_1),
+         TImageRecipe(USHORT_IMG, {3, 2}, {0, 1, 2, 40000, 65535, 7}).Compressed(RICE_1),
          TImageKind::Grey16,
          3,
          2,
          {0, 1, 2, 40000, 65535, 7},
          ""},
         {"a tile-compressed 16-bit image with BSCALE 2",
-         TImageSpec(SHORT_IMG, {2, 2}, {-4, 0, 2, 40000}).Compressed(RICE_1).Scaled(2, 0),
+         TImageRecipe(SHORT_IMG, {2, 2}, {-4, 0, 2, 40000}).Compressed(RICE_1).Scaled(2, 0),
          TImageKind::Grey16,
          2,
          2,
          {65532, 0, 2, 40000},
          ""},
         {"BITPIX 8",
-         TImageSpec(BYTE_IMG, {2, 2}, {0, 1, 128, 255}),
+         TImageRecipe(BYTE_IMG, {2, 2}, {0, 1, 128, 255}),
          TImageKind::Grey16,
          2,
          2,
          {0, 1, 128, 255},
          ""},
         {"BITPIX 8 scaled to halves",
-         TImageSpec(BYTE_IMG, {4, 1}, {0.5, 1, 1.5, 2}).Scaled(0.5, 0),
+         TImageRecipe(BYTE_IMG, {4, 1}, {0.5, 1, 1.5, 2}).Scaled(0.5, 0),
          TImageKind::Grey16,
          4,
          1,
          {0, 1, 2, 2}, // ties to even
          "Precision lost: scaled 8-bit samples are rounded to whole numbers."},
         {"BITPIX 32 that floats hold",
-         TImageSpec(LONG_IMG, {2, 1}, {-70000, 16777216}),
+         TImageRecipe(LONG_IMG, {2, 1}, {-70000, 16777216}),
          TImageKind::Grey32,
          2,
          1,
          {-70000, 16777216},
          ""},
         {"BITPIX 32 beyond a float",
-         TImageSpec(LONG_IMG, {2, 1}, {big, 5}),
+         TImageRecipe(LONG_IMG, {2, 1}, {big, 5}),
          TImageKind::Grey32,
          2,
          1,
          {static_cast<float>(big), 5},
          "Precision lost: 32-bit integer samples are held as 32-bit floats."},
         {"BITPIX 32 with BLANK",
-         TImageSpec(LONG_IMG, {3, 1}, {-99, 4, 5}).WithBlank(-99),
+         TImageRecipe(LONG_IMG, {3, 1}, {-99, 4, 5}).WithBlank(-99),
          TImageKind::Grey32,
          3,
          1,
          {NaN, 4, 5},
          ""},
         {"BITPIX -64",
-         TImageSpec(DOUBLE_IMG, {3, 1}, {0.5, 0.1, NaN}),
+         TImageRecipe(DOUBLE_IMG, {3, 1}, {0.5, 0.1, NaN}),
          TImageKind::Grey32,
          3,
          1,
          {0.5, 0.1f, NaN},
          "Precision lost: 64-bit float samples are held as 32-bit floats."},
         {"a cube of three planes",
-         TImageSpec(FLOAT_IMG, {2, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
+         TImageRecipe(FLOAT_IMG, {2, 2, 3}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
          TImageKind::Grey32,
          2,
          2,
          {1, 2, 3, 4},
          "Plane 1 of 3 shown."},
         {"a one-axis image in an extension",
-         TImageSpec(FLOAT_IMG, {4}, {1, -2, 3, 0.25}).BehindEmptyPrimary(),
+         TImageRecipe(FLOAT_IMG, {4}, {1, -2, 3, 0.25}).BehindEmptyPrimary(),
          TImageKind::Grey32,
          4,
          1,
@@ -221,7 +221,7 @@ TEST_F(TFallback, FilesTheBasicReaderRefusesOpenThroughCfitsio) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = Dir.File(std::string(c.what) + ".fits");
-        WriteImage(name, c.spec);
+        WriteImage(name, c.recipe);
         TFImage image(Sink);
         ASSERT_GE(image.LoadFromFile(name), 0) << ::testing::PrintToString(Sink.Texts());
         EXPECT_TRUE(Sink.Texts().empty());
@@ -248,7 +248,7 @@ TEST_F(TFallback, FilesTheBasicReaderRefusesOpenThroughCfitsio) {
 
 TEST_F(TFallback, WhatWasOpenedThroughCfitsioSavesAsAPlainFileOfTheSameValues) {
     const std::string name = Dir.File("cube.fits"), copy = Dir.File("copy.fits");
-    WriteImage(name, TImageSpec(LONG_IMG, {2, 2, 2}, {-5, 100000, 7, 16777217, 1, 2, 3, 4})
+    WriteImage(name, TImageRecipe(LONG_IMG, {2, 2, 2}, {-5, 100000, 7, 16777217, 1, 2, 3, 4})
                          .BehindEmptyPrimary());
     TFImage image(Sink);
     ASSERT_GE(image.LoadFromFile(name), 0);
@@ -277,7 +277,7 @@ TEST_F(TFallback, AFileNeitherReaderCanReadIsNamedWithTheReason) {
         FITS_OK(fits_close_file(file, &status_));
     }
     const std::string whole = Dir.File("whole.fits"), cut = Dir.File("cut.fits");
-    WriteImage(whole, TImageSpec(FLOAT_IMG, {100, 100, 2}, std::vector<double>(20000, 1.0)));
+    WriteImage(whole, TImageRecipe(FLOAT_IMG, {100, 100, 2}, std::vector<double>(20000, 1.0)));
     qv::test::WriteAll(cut, ReadAll(whole).substr(0, 2880 * 5));
     const std::string text = Dir.File("text.fits");
     qv::test::WriteAll(text, std::string(3000, 'x'));
@@ -301,11 +301,11 @@ TEST_F(TFallback, AFileNeitherReaderCanReadIsNamedWithTheReason) {
 
 TEST_F(TFallback, NamesAreOpenedAsTheyAreWithoutCfitsiosSyntax) {
     // "a.fits[1]" is a file of that name, not the first extension of a.fits.
-    WriteImage(Dir.File("a.fits"), TImageSpec(FLOAT_IMG, {1, 1}, {111}).BehindEmptyPrimary());
+    WriteImage(Dir.File("a.fits"), TImageRecipe(FLOAT_IMG, {1, 1}, {111}).BehindEmptyPrimary());
     for (const std::string odd : {"a.fits[1]", "+b(1)!.fits", "c.fits[compress]"}) {
         SCOPED_TRACE(odd);
         WriteImage(Dir.File("plain.fits"),
-                   TImageSpec(FLOAT_IMG, {1, 1}, {222}).BehindEmptyPrimary());
+                   TImageRecipe(FLOAT_IMG, {1, 1}, {222}).BehindEmptyPrimary());
         std::filesystem::rename(Dir.File("plain.fits"), Dir.File(odd));
         TFImage image(Sink);
         ASSERT_GE(image.LoadFromFile(Dir.File(odd)), 0);
@@ -353,7 +353,7 @@ TEST_F(TFallback, AScaledSixteenBitFileSavesBackTheValuesShownExactly) {
         SCOPED_TRACE(c.what);
         const std::string name = Dir.File("scaled.fits"), copy = Dir.File("copy.fits"),
                           again = Dir.File("again.fits");
-        WriteImage(name, TImageSpec(SHORT_IMG, {static_cast<long>(c.values.size()), 1}, c.values)
+        WriteImage(name, TImageRecipe(SHORT_IMG, {static_cast<long>(c.values.size()), 1}, c.values)
                              .Scaled(c.bscale, c.bzero));
         TFImage image(Sink);
         ASSERT_GE(image.LoadFromFile(name), 0);
@@ -377,7 +377,7 @@ TEST_F(TFallback, AScaledSixteenBitFileSavesBackTheValuesShownExactly) {
 
 TEST_F(TFallback, ValuesTheScalingCannotHoldGetPlainScalingCardsThatMatchTheData) {
     const std::string name = Dir.File("scaled.fits"), copy = Dir.File("copy.fits");
-    WriteImage(name, TImageSpec(SHORT_IMG, {3, 1}, {0, 2, 40000}).Scaled(2, 0));
+    WriteImage(name, TImageRecipe(SHORT_IMG, {3, 1}, {0, 2, 40000}).Scaled(2, 0));
     TFImage image(Sink);
     ASSERT_GE(image.LoadFromFile(name), 0);
     image.SetGrey16(0, 0, 3); // odd: BSCALE 2 cannot hold it
@@ -389,7 +389,7 @@ TEST_F(TFallback, ValuesTheScalingCannotHoldGetPlainScalingCardsThatMatchTheData
 
     // Floats with scaling that would round them: the same.
     const std::string floats = Dir.File("floats.fits"), floatCopy = Dir.File("floatcopy.fits");
-    WriteImage(floats, TImageSpec(FLOAT_IMG, {3, 1}, {0, 1, 2}).Scaled(3, 0));
+    WriteImage(floats, TImageRecipe(FLOAT_IMG, {3, 1}, {0, 1, 2}).Scaled(3, 0));
     TFImage grey32(Sink);
     ASSERT_GE(grey32.LoadFromFile(floats), 0);
     grey32.SetGrey32(0, 0, 0.1f);
