@@ -74,9 +74,8 @@ std::string FixedValueText(const std::string& card) {
 
 // Anywhere from column 11 to the comment: free-format cards may start a value after column 30.
 std::string FreeValueText(const std::string& card) {
-    std::string v = card.size() > ValueColumn
-                        ? card.substr(ValueColumn, FITSCardBytes - ValueColumn)
-                        : "";
+    std::string v =
+        card.size() > ValueColumn ? card.substr(ValueColumn, FITSCardBytes - ValueColumn) : "";
     const std::size_t slash = v.find('/');
     if (slash != std::string::npos) v.erase(slash);
     return Trimmed(v);
@@ -273,7 +272,8 @@ void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uin
 void ReadWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t word = WordFromFile(layout, static_cast<std::int16_t>(LoadBig16(in + 2 * i)));
+        const std::uint16_t word =
+            WordFromFile(layout, static_cast<std::int16_t>(LoadBig16(in + 2 * i)));
         std::memcpy(out + 2 * i, &word, 2);
     }
 }
@@ -601,8 +601,7 @@ long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
     long double result = 0;
     for (const std::string& card : header) {
         if (!Matches(card, k)) continue;
-        if (!ParseReal(FreeValueText(card), result) &&
-            !ParseReal(FixedValueText(card), result)) {
+        if (!ParseReal(FreeValueText(card), result) && !ParseReal(FixedValueText(card), result)) {
             ShowError(sink, KeywordFault + keyword + ".");
             result = 0;
         }

@@ -184,12 +184,13 @@ public:
                                 &anyNull, &status);
             } else if (integers) {
                 // The decompressor of tile-compressed images takes no 64-bit type.
-                fits_read_pixll(FFile, TINT, first.data(), width, nullptr, narrow.data(),
-                                &anyNull, &status);
+                fits_read_pixll(FFile, TINT, first.data(), width, nullptr, narrow.data(), &anyNull,
+                                &status);
                 std::copy(narrow.begin(), narrow.end(), whole.begin());
-            } else
+            } else {
                 fits_read_pixll(FFile, TDOUBLE, first.data(), width, &nullValue, real.data(),
                                 &anyNull, &status);
+            }
             if (status != 0) return status;
             void* row = target.Row(y);
             if (HeldAsWords(FImage.BitPix))
@@ -283,12 +284,12 @@ TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header
     for (std::size_t axis = 2; axis < image.Axes.size(); ++axis)
         planes *= image.Axes[axis];
     if (planes > 1) result.Notes.push_back("Plane 1 of " + std::to_string(planes) + " shown.");
-    if (lost)
-        result.Notes.push_back(held.BitPix == 16 ? "Precision lost: scaled " +
-                                                       SampleName(image.BitPix) +
-                                                       " samples are rounded to whole numbers."
-                                                 : "Precision lost: " + SampleName(image.BitPix) +
-                                                       " samples are held as 32-bit floats.");
+    if (lost && held.BitPix == 16)
+        result.Notes.push_back("Precision lost: scaled " + SampleName(image.BitPix) +
+                               " samples are rounded to whole numbers.");
+    if (lost && held.BitPix != 16)
+        result.Notes.push_back("Precision lost: " + SampleName(image.BitPix) +
+                               " samples are held as 32-bit floats.");
     header = HeldHeader(cards, image.BitPix, width, height);
     result.Read = true;
     return result;

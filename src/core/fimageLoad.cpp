@@ -178,7 +178,8 @@ int TFImage::LoadFITS(const std::string& name) {
         TDibRowTarget target(*this);
         TRecordingSink basicMessages;
         if (ReadFITS(basicMessages, name, Header, target) == 0) {
-            for (const TMessage& message : basicMessages.Messages()) FMessages.Show(message);
+            for (const TMessage& message : basicMessages.Messages())
+                FMessages.Show(message);
         } else {
             Clear();
             const TFITSReadResult result = ReadFITSWithCfitsio(name, Header, target);

@@ -39,8 +39,8 @@ template <class Fill> TReportLine BuildLine(const TFImage& image, const char* ch
 // Says how many blank (NaN) samples the numbers of the line above leave out.
 TReportLine BlanksLine(const TFImage& image, int blanks) {
     TReportLine line = LineHead(image, "*");
-    line[4] = std::to_string(blanks) + (blanks == 1 ? " blank pixel" : " blank pixels") +
-              " left out";
+    line[4] =
+        std::to_string(blanks) + (blanks == 1 ? " blank pixel" : " blank pixels") + " left out";
     return line;
 }
 

@@ -245,10 +245,10 @@ TEST_F(MainWindowTest, TheStatusBarSaysWhichPlaneOfACubeIsShown) {
     TfrmMain& w = NewWindow();
     // Three planes of 2 x 2 bytes: only the cfitsio reader takes them.
     std::string file;
-    for (const char* text : {"SIMPLE  =                    T", "BITPIX  =                    8",
-                             "NAXIS   =                    3", "NAXIS1  =                    2",
-                             "NAXIS2  =                    2", "NAXIS3  =                    3",
-                             "END"}) {
+    for (const char* text :
+         {"SIMPLE  =                    T", "BITPIX  =                    8",
+          "NAXIS   =                    3", "NAXIS1  =                    2",
+          "NAXIS2  =                    2", "NAXIS3  =                    3", "END"}) {
         std::string card = text;
         card.resize(80, ' ');
         file += card;

@@ -307,8 +307,9 @@ TEST(FITSKeywords, FreeFormatValuesAreReadWhereverTheyStart) {
         const TFITSHeader header{Line(c.card)};
         const std::string keyword = c.card.substr(0, c.card.find(' '));
         EXPECT_EQ(GetFloatKeyword(sink, header, keyword), c.value);
-        if (c.value == std::trunc(c.value))
+        if (c.value == std::trunc(c.value)) {
             EXPECT_EQ(GetIntKeyword(sink, header, keyword), static_cast<std::int32_t>(c.value));
+        }
         EXPECT_TRUE(sink.Texts().empty());
     }
 

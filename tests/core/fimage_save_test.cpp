@@ -270,10 +270,11 @@ TEST_F(FImageSaveTest, AFormatThatCannotHoldTheKindIsRefusedWithTheNameAndWhy) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.File);
         TFImage image(Sink);
-        if (c.Bpp != 0)
+        if (c.Bpp != 0) {
             ASSERT_EQ(c.Grey ? image.AllocateGrey(2, 2, 2835, 2835, c.Bpp)
                              : image.AllocateRGB(2, 2, 2835, 2835, c.Bpp),
                       0);
+        }
         const std::string name = Dir.File(c.File);
         EXPECT_EQ(image.SaveRefusal(name),
                   c.Reason.empty() ? "" : name + " cannot be saved: " + c.Reason + ".");
@@ -286,9 +287,12 @@ TEST_F(FImageSaveTest, AHeaderThatNoLongerDescribesTheImageIsMadeToFitIt) {
     // Cards of a one-axis float file with scaling, on a 16-bit image of another size.
     ASSERT_EQ(Image.AllocateGrey(3, 2, 2835, 2835, 16), 0);
     FillPattern(Image);
-    Image.Header = {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", "-32"),
-                    test::FITSCard("NAXIS", "1"),  test::FITSCard("NAXIS1", "5"),
-                    test::FITSCard("BSCALE", "0.5"), test::FITSCard("OBJECT", "'M 31'"),
+    Image.Header = {test::FITSCard("SIMPLE", "T"),
+                    test::FITSCard("BITPIX", "-32"),
+                    test::FITSCard("NAXIS", "1"),
+                    test::FITSCard("NAXIS1", "5"),
+                    test::FITSCard("BSCALE", "0.5"),
+                    test::FITSCard("OBJECT", "'M 31'"),
                     KeywordCard("END")};
     const std::string name = Dir.File("fitted.fits");
     ASSERT_EQ(Image.SaveFITS(name), 0);

@@ -232,9 +232,9 @@ TEST_F(FImageTest, FilesThatCannotBeReadAreNamedWithTheSystemsReason) {
     EXPECT_EQ(Image.LoadFromFile(missing), -1);
     EXPECT_EQ(Image.LoadFromFile(Dir.Path().string()), -1);
     EXPECT_EQ(Sink.Texts(),
-              (std::vector<std::string>{missing + " cannot be opened: " + std::strerror(ENOENT) + ".",
-                                        Dir.Path().string() + " cannot be opened: " +
-                                            std::strerror(EISDIR) + "."}));
+              (std::vector<std::string>{
+                  missing + " cannot be opened: " + std::strerror(ENOENT) + ".",
+                  Dir.Path().string() + " cannot be opened: " + std::strerror(EISDIR) + "."}));
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
 }
 

@@ -115,7 +115,8 @@ TEST(Statistics, BlankSamplesOfAFloatImageAreCountedApartAndLeftOut) {
 
     const TAreaGreyHistogram h = AreaHistogram(WholeImage(image), image, sink);
     double counted = 0;
-    for (double c : h.Counts) counted += c;
+    for (double c : h.Counts)
+        counted += c;
     EXPECT_EQ(counted, 3);
     EXPECT_EQ(h.Counts[0], 0); // blanks are in no bin, not in bin 0
     EXPECT_EQ(h.Maximum, 5);
