@@ -65,6 +65,8 @@ void TfrmMain::ShowNewImage(const std::string& name) {
     PaintBox1->update();
     setWindowTitle(QString::fromStdString(MainCaption(name)));
     ShowImageInfo();
+    // How the file was read (a plane of a cube, precision lost), or nothing left from before.
+    SetPanel(spHint, FImage->LoadNote);
     FCurrentName = name;
     frmDisplayMode->ShowNewImage();
 }
@@ -145,6 +147,11 @@ bool TfrmMain::SaveWithDialog() {
 }
 
 bool TfrmMain::SaveImageAs(const std::string& name) {
+    // A format that cannot hold the image is refused before its options dialog opens.
+    if (const std::string refusal = FImage->SaveRefusal(name); !refusal.empty()) {
+        ShowError(*FMessages, refusal);
+        return false;
+    }
     bool saved = false;
     switch (SaveRoute(name)) {
     case TSaveRoute::JPEG:

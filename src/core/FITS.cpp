@@ -57,15 +57,28 @@ bool IsEndCard(const std::string& card) {
     return k == "END";
 }
 
-// Columns 11-30 without surrounding blanks. A comment that starts inside them is not part of the
-// value (free-format cards put it there).
-std::string ValueText(const std::string& card) {
-    std::string v = card.size() > ValueColumn ? card.substr(ValueColumn, ValueWidth) : "";
-    const std::size_t slash = v.find('/');
-    if (slash != std::string::npos) v.erase(slash);
+std::string Trimmed(std::string v) {
     const std::size_t first = v.find_first_not_of(' ');
     if (first == std::string::npos) return "";
     return v.substr(first, v.find_last_not_of(' ') - first + 1);
+}
+
+// Columns 11-30 without surrounding blanks: where fixed-format cards put numbers. A comment that
+// starts inside them is not part of the value.
+std::string FixedValueText(const std::string& card) {
+    std::string v = card.size() > ValueColumn ? card.substr(ValueColumn, ValueWidth) : "";
+    const std::size_t slash = v.find('/');
+    if (slash != std::string::npos) v.erase(slash);
+    return Trimmed(v);
+}
+
+// Anywhere from column 11 to the comment: free-format cards may start a value after column 30.
+std::string FreeValueText(const std::string& card) {
+    std::string v =
+        card.size() > ValueColumn ? card.substr(ValueColumn, FITSCardBytes - ValueColumn) : "";
+    const std::size_t slash = v.find('/');
+    if (slash != std::string::npos) v.erase(slash);
+    return Trimmed(v);
 }
 
 // A leading "+" is allowed on FITS numbers but not by from_chars.
@@ -159,6 +172,32 @@ std::uint16_t LowWord(long double x) {
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(x));
 }
 
+} // namespace
+
+std::uint16_t WordFromFile(const TFITSLayout& layout, std::int16_t raw) {
+    return LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+}
+
+// The word is the value shown, 0...65535: a scaled file holds that value, not its wrapped
+// signed reading (BSCALE 2 and the word 40000 write 20000, which reads back as 40000).
+std::uint16_t WordToFile(const TFITSLayout& layout, std::uint16_t word) {
+    return LowWord(std::nearbyint((word - layout.BZero) / layout.BScale));
+}
+
+float FloatFromFile(const TFITSLayout& layout, float raw) {
+    return static_cast<float>(layout.BZero + layout.BScale * static_cast<long double>(raw));
+}
+
+float FloatToFile(const TFITSLayout& layout, float value) {
+    return static_cast<float>((value - layout.BZero) / layout.BScale);
+}
+
+std::uint16_t WrapToWord(long double integral) {
+    return LowWord(integral);
+}
+
+namespace {
+
 std::uint16_t LoadBig16(const std::uint8_t* p) {
     std::uint16_t v;
     std::memcpy(&v, p, 2);
@@ -233,8 +272,8 @@ void ReadWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::uin
 void ReadWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                      std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const auto raw = static_cast<std::int16_t>(LoadBig16(in + 2 * i));
-        const std::uint16_t word = LowWord(std::nearbyint(layout.BZero + layout.BScale * raw));
+        const std::uint16_t word =
+            WordFromFile(layout, static_cast<std::int16_t>(LoadBig16(in + 2 * i)));
         std::memcpy(out + 2 * i, &word, 2);
     }
 }
@@ -257,8 +296,7 @@ void ReadFloatsPlain(const TFITSLayout&, const std::uint8_t* in, std::uint8_t* o
 void ReadFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        const long double raw = std::bit_cast<float>(LoadBig32(in + 4 * i));
-        const auto f = static_cast<float>(layout.BZero + layout.BScale * raw);
+        const float f = FloatFromFile(layout, std::bit_cast<float>(LoadBig32(in + 4 * i)));
         std::memcpy(out + 4 * i, &f, 4);
     }
 }
@@ -287,9 +325,9 @@ void WriteWordsOffset(const TFITSLayout& layout, const std::uint8_t* in, std::ui
 void WriteWordsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::uint8_t* out,
                       std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        std::int16_t s;
-        std::memcpy(&s, in + 2 * i, 2);
-        StoreBig16(out + 2 * i, LowWord(std::nearbyint((s - layout.BZero) / layout.BScale)));
+        std::uint16_t word;
+        std::memcpy(&word, in + 2 * i, 2);
+        StoreBig16(out + 2 * i, WordToFile(layout, word));
     }
 }
 
@@ -319,8 +357,7 @@ void WriteFloatsScaled(const TFITSLayout& layout, const std::uint8_t* in, std::u
     for (std::size_t i = 0; i < count; ++i) {
         float f;
         std::memcpy(&f, in + 4 * i, 4);
-        const auto v = static_cast<float>((f - layout.BZero) / layout.BScale);
-        StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(v));
+        StoreBig32(out + 4 * i, std::bit_cast<std::uint32_t>(FloatToFile(layout, f)));
     }
 }
 
@@ -550,7 +587,7 @@ std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header,
     std::int32_t result = 0;
     for (const std::string& card : header) {
         if (!Matches(card, k)) continue;
-        if (!ParseInt(ValueText(card), result)) {
+        if (!ParseInt(FreeValueText(card), result) && !ParseInt(FixedValueText(card), result)) {
             ShowError(sink, KeywordFault + keyword + ".");
             return 0;
         }
@@ -564,7 +601,7 @@ long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
     long double result = 0;
     for (const std::string& card : header) {
         if (!Matches(card, k)) continue;
-        if (!ParseReal(ValueText(card), result)) {
+        if (!ParseReal(FreeValueText(card), result) && !ParseReal(FixedValueText(card), result)) {
             ShowError(sink, KeywordFault + keyword + ".");
             result = 0;
         }
@@ -579,6 +616,10 @@ void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t
         const std::string text = std::to_string(value);
         if (card.size() < ValueColumn + ValueWidth) card.resize(ValueColumn + ValueWidth, ' ');
         card.replace(ValueColumn, ValueWidth, std::string(ValueWidth - text.size(), ' ') + text);
+        // A free-format value after column 30 would otherwise still be read beside the new one.
+        const std::size_t comment = std::min(card.find('/', ValueColumn + ValueWidth), card.size());
+        const std::size_t rest = ValueColumn + ValueWidth;
+        card.replace(rest, comment - rest, comment - rest, ' ');
         return;
     }
 }

@@ -52,6 +52,17 @@ struct TFITSLayout {
     std::size_t SampleCount() const { return static_cast<std::size_t>(Width) * Height; }
 };
 
+// One sample between the file and the image, with the layout's BZERO and BSCALE. A word read is
+// the low 16 bits of round(BZERO + BSCALE * raw); a word written is the low 16 bits of
+// round((word - BZERO) / BSCALE), the word taken as the unsigned value shown. Floats are scaled in
+// extended precision and stored in single.
+std::uint16_t WordFromFile(const TFITSLayout& layout, std::int16_t raw);
+std::uint16_t WordToFile(const TFITSLayout& layout, std::uint16_t word);
+float FloatFromFile(const TFITSLayout& layout, float raw);
+float FloatToFile(const TFITSLayout& layout, float value);
+// The low 16 bits of an integral value, as two's complement does it; not a number gives 0.
+std::uint16_t WrapToWord(long double integral);
+
 // BITPIX, NAXIS, NAXIS1, NAXIS2, BSCALE (default 1) and BZERO (default 0) of a header. A file of
 // one axis holds a single row, so its Height is 1 whatever NAXIS2 says.
 TFITSLayout GetFITSLayout(IMessageSink& sink, const TFITSHeader& header);

@@ -83,6 +83,11 @@ bool IsSupportedExtension(const std::string& name) {
            SupportedExtensions.end();
 }
 
+bool IsFITSExtension(const std::string& name) {
+    const std::string ext = UpperExtension(name);
+    return ext == ".FIT" || ext == ".FITS" || ext == ".FTS";
+}
+
 int FormatFromExtension(const std::string& name) {
     static const std::pair<std::string_view, FREE_IMAGE_FORMAT> table[] = {
         {".BMP", FIF_BMP},   {".DIB", FIF_BMP},  {".DDS", FIF_DDS},   {".GIF", FIF_GIF},

@@ -27,6 +27,8 @@ std::vector<int> SaveFilterRows(int saveKey);
 // Upper-cased extension of a name, with its dot (".FITS"); empty when there is none.
 std::string UpperExtension(const std::string& name);
 bool IsSupportedExtension(const std::string& name);
+// ".FIT", ".FITS" or ".FTS": the program's own FITS writer.
+bool IsFITSExtension(const std::string& name);
 // FreeImage format code for saving under this name; -1 (FIF_UNKNOWN) for any other extension.
 int FormatFromExtension(const std::string& name);
 

@@ -15,6 +15,30 @@ bool IsProcessingKind(TImageKind kind) {
            kind == TImageKind::Grey32;
 }
 
+std::string KindName(TImageKind kind) {
+    switch (kind) {
+    case TImageKind::Empty:
+        return "empty";
+    case TImageKind::Palettised:
+        return "palettised";
+    case TImageKind::Colour16:
+        return "16-bit colour";
+    case TImageKind::RGB24:
+        return "24-bit colour";
+    case TImageKind::RGBA32:
+        return "32-bit colour";
+    case TImageKind::RGB48:
+        return "48-bit colour";
+    case TImageKind::RGBF96:
+        return "96-bit float colour";
+    case TImageKind::Grey16:
+        return "16-bit grey";
+    case TImageKind::Grey32:
+        return "32-bit float grey";
+    }
+    return "unknown";
+}
+
 // FreeImage reports its failures through a global callback; they are for the log, not the user.
 static void FreeImageToStderr(FREE_IMAGE_FORMAT fif, const char* message) {
     const char* format = fif == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(fif);
@@ -181,6 +205,8 @@ int TFImage::ComputeDisplayRange() {
         if (high == 0) high = 1;
     } else {
         ok = ScanMinMax(*this, low, high);
+        // Blank (NaN) samples move neither bound; with nothing but blanks the range is 0...1.
+        if (low > high && high == 0) low = 0;
         if (low < 0) low = 0;
         if (high < 0) high = 1;
         if (high == 0) high = 1;

@@ -34,6 +34,8 @@ enum class TImageKind {
 
 // The four kinds every processing command accepts.
 bool IsProcessingKind(TImageKind kind);
+// "16-bit grey", "48-bit colour" ...: the kind as the user knows it.
+std::string KindName(TImageKind kind);
 
 struct TBGR {
     std::uint8_t Blue = 0, Green = 0, Red = 0;
@@ -85,6 +87,9 @@ public:
     float DisplayMax = 0;
     float DataMin = 0;
     float DataMax = 0;
+    // What the user should be told of how the last file was read (which plane of a cube is
+    // shown, precision lost in the conversion); empty when there is nothing to tell.
+    std::string LoadNote;
 
     IMessageSink& Messages() const { return FMessages; }
     TImageKind Kind() const;
@@ -110,6 +115,10 @@ public:
     int SaveJPEG(const std::string& name, int quality);
     int SaveTIFF(const std::string& name, int compression);
     int SaveFITS(const std::string& name);
+    // Why the image cannot be saved under the name, found before any file or options dialog is
+    // touched: "<name> cannot be saved: <reason>." (the format of the extension cannot hold
+    // the kind, or no format has that extension); empty when it can be saved.
+    std::string SaveRefusal(const std::string& name) const;
 
     // Display.
     int UpdateBitmap();

@@ -1,6 +1,7 @@
 // TFImage: loading image files, through FreeImage or the FITS reader.
 #include "fimage.h"
 
+#include "FITSCfitsio.h"
 #include "PageBuffer.h"
 #include "fileio.h"
 
@@ -114,9 +115,10 @@ static FIBITMAP* ToModelledKind(FIBITMAP* dib) {
 
 int TFImage::LoadFromFile(const std::string& name) {
     LoadStart = MillisecondClock();
+    LoadNote.clear();
     const std::string reason = UnreadableReason(name);
     if (!reason.empty()) {
-        ShowWarning(FMessages, name + " cannot be opened: " + reason);
+        ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");
         return -1;
     }
     try {
@@ -164,12 +166,31 @@ private:
 
 } // namespace
 
+// A file the basic reader refuses gets a second chance through cfitsio; one that neither reads is
+// named with the reason, and the basic reader's own refusal is not shown.
 int TFImage::LoadFITS(const std::string& name) {
+    LoadNote.clear();
     try {
-        TDibRowTarget target(*this);
-        if (ReadFITS(FMessages, name, Header, target) != 0) {
-            Clear();
+        if (const std::string reason = UnreadableReason(name); !reason.empty()) {
+            ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");
             return -1;
+        }
+        TDibRowTarget target(*this);
+        TRecordingSink basicMessages;
+        if (ReadFITS(basicMessages, name, Header, target) == 0) {
+            for (const TMessage& message : basicMessages.Messages())
+                FMessages.Show(message);
+        } else {
+            Clear();
+            const TFITSReadResult result = ReadFITSWithCfitsio(name, Header, target);
+            if (!result.Read) {
+                Clear();
+                Header.clear();
+                ShowWarning(FMessages, name + " cannot be opened: " + result.Reason + ".");
+                return -1;
+            }
+            for (const std::string& note : result.Notes)
+                LoadNote += (LoadNote.empty() ? "" : " ") + note;
         }
         IsGrey = true;
         ReadInfo();

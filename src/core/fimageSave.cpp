@@ -3,6 +3,7 @@
 // it was.
 #include "fimage.h"
 
+#include "FITSSaveHeader.h"
 #include "SafeFile.h"
 #include "fileio.h"
 
@@ -78,6 +79,26 @@ int TFImage::SaveWithFreeImage(const std::string& name, int format, int flags, b
     }
 }
 
+std::string TFImage::SaveRefusal(const std::string& name) const {
+    const TImageKind kind = Kind();
+    std::string reason;
+    if (kind == TImageKind::Empty) {
+        reason = "there is no image";
+    } else if (IsFITSExtension(name)) {
+        if (kind != TImageKind::Grey16 && kind != TImageKind::Grey32)
+            reason = "FITS files hold 16-bit and float grey images, not " + KindName(kind);
+    } else if (const auto fif = static_cast<FREE_IMAGE_FORMAT>(FormatFromExtension(name));
+               fif == FIF_UNKNOWN) {
+        const std::string ext = UpperExtension(name);
+        reason = ext.empty() ? "the name has no extension to choose a format by"
+                             : "no format that can be saved has the extension " + ext;
+    } else if (!CanExport(fif, Dib)) {
+        reason = std::string(FreeImage_GetFormatFromFIF(fif)) + " files cannot hold " +
+                 KindName(kind) + " images";
+    }
+    return reason.empty() ? std::string() : name + " cannot be saved: " + reason + ".";
+}
+
 int TFImage::SaveToFile(const std::string& name) {
     return SaveWithFreeImage(name, FormatFromExtension(name.empty() ? FileName : name), 0);
 }
@@ -123,7 +144,11 @@ int TFImage::SaveFITS(const std::string& name) {
             Header = kind == TImageKind::Grey16
                          ? MakeFITSHeader(16, Width, Height, 1, 32768, target)
                          : MakeFITSHeader(-32, Width, Height, 1, 0, target);
-        if (WriteFITS(FMessages, target, Header, TDibRowSource(*this)) != 0) return -1;
+        // The header kept is the one the file now has.
+        const TDibRowSource source(*this);
+        TFITSHeader written = FitFITSHeader(Header, source);
+        if (WriteFITS(FMessages, target, written, source) != 0) return -1;
+        Header = std::move(written);
         FileName = target;
         return 0;
     } catch (const std::exception&) {

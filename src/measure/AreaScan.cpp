@@ -4,6 +4,7 @@
 #include "core/Rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace qv {
@@ -147,7 +148,8 @@ std::array<std::uint64_t, 256> TAreaScan::FloatBins(double scale) const {
         bins.fill(0);
         for (int y = a; y < b; ++y) {
             const float* row = FloatRow(y);
-            for (int x = 0; x < FWidth; ++x) ++bins[static_cast<std::size_t>(GreyBin(row[x], scale))];
+            for (int x = 0; x < FWidth; ++x)
+                if (!std::isnan(row[x])) ++bins[static_cast<std::size_t>(GreyBin(row[x], scale))];
         }
     });
     for (const TBins& bins : parts)

@@ -48,7 +48,8 @@ public:
 
     // Grey32 only. NaN samples are skipped.
     TFloatExtremes FloatExtremes() const;
-    // Grey32 samples counted in the 256 bins round(v x scale); negative and NaN samples in bin 0.
+    // Grey32 samples counted in the 256 bins round(v x scale); negative samples in bin 0, blank
+    // (NaN) samples in none.
     std::array<std::uint64_t, 256> FloatBins(double scale) const;
     // Grey32 samples in row order, left to right.
     template <class Visit>

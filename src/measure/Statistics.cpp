@@ -54,19 +54,26 @@ void FillGrey(TGreyStatistics& out, const TLevelSums& s) {
     out.StdDev = std::sqrt(SquaredDeviations(s) / static_cast<double>(s.Count));
 }
 
-// Float samples: two passes in row order, sums in double precision.
+// Float samples: two passes in row order, sums in double precision. Blank (NaN) samples are no
+// value: they are counted apart and left out of the rest.
 void Grey32Statistics(const TAreaScan& scan, TGreyStatistics& out) {
     double sum = 0;
     double lo = 0, hi = 0;
     bool first = true;
+    long long blanks = 0;
     scan.ForEachFloat([&](float v) {
+        if (std::isnan(v)) {
+            ++blanks;
+            return;
+        }
         sum += v;
         if (first || v < lo) lo = v;
         if (first || v > hi) hi = v;
         first = false;
     });
-    const long long n = scan.Pixels();
+    const long long n = scan.Pixels() - blanks;
     out.Count = static_cast<std::int32_t>(n);
+    out.Blanks = static_cast<std::int32_t>(blanks);
     if (n == 0) return;
     out.Minimum = lo;
     out.Maximum = hi;
@@ -74,7 +81,9 @@ void Grey32Statistics(const TAreaScan& scan, TGreyStatistics& out) {
     out.Mean = sum / static_cast<double>(n);
     double squares = 0;
     const double mean = out.Mean;
-    scan.ForEachFloat([&](float v) { squares += (v - mean) * (v - mean); });
+    scan.ForEachFloat([&](float v) {
+        if (!std::isnan(v)) squares += (v - mean) * (v - mean);
+    });
     out.StdDev = std::sqrt(squares / static_cast<double>(n));
 }
 
@@ -188,9 +197,14 @@ double MeanLevel(const TFImage& image, IMessageSink& sink) {
             out = static_cast<double>(scan.Grey16Sums().Sum) / pixels;
             break;
         case TImageKind::Grey32: {
-            double sum = 0;
-            scan.ForEachFloat([&](float v) { sum += v; });
-            out = sum / pixels;
+            // The mean of the values: blank (NaN) samples are left out.
+            double sum = 0, values = 0;
+            scan.ForEachFloat([&](float v) {
+                if (std::isnan(v)) return;
+                sum += v;
+                ++values;
+            });
+            out = sum / values;
             break;
         }
         default:

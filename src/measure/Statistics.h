@@ -44,6 +44,7 @@ struct TGreyStatistics {
     double Sum = 0;
     double StdDev = 0; // population form: divided by the count
     std::int32_t Count = 0;
+    std::int32_t Blanks = 0; // NaN samples of a float image, left out of everything above
 };
 
 struct TColourStatistics {

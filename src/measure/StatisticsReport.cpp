@@ -36,6 +36,14 @@ template <class Fill> TReportLine BuildLine(const TFImage& image, const char* ch
     return line;
 }
 
+// Says how many blank (NaN) samples the numbers of the line above leave out.
+TReportLine BlanksLine(const TFImage& image, int blanks) {
+    TReportLine line = LineHead(image, "*");
+    line[4] =
+        std::to_string(blanks) + (blanks == 1 ? " blank pixel" : " blank pixels") + " left out";
+    return line;
+}
+
 bool IsColour(const TFImage& image) {
     const TImageKind kind = image.Kind();
     return kind == TImageKind::RGB24 || kind == TImageKind::RGB48;
@@ -60,13 +68,16 @@ TReport ImageReportLines(const TFImage& image, const std::string& decimalSeparat
     const TArea area = WholeImage(image);
     TReport report;
     if (!IsColour(image)) {
+        int blanks = 0;
         report.push_back(BuildLine(image, "*", [&](TReportLine& line) {
             const TGreyStatistics s = AreaStatistics(area, image, sink);
             line[4] = number(s.Minimum);
             line[5] = number(s.Maximum);
             line[6] = number(s.Mean);
             line[7] = number(s.StdDev);
+            blanks = s.Blanks;
         }));
+        if (blanks > 0) report.push_back(BlanksLine(image, blanks));
         return report;
     }
     const TColourStatistics s = AreaColourStatistics(area, image, sink);

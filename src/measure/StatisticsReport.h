@@ -21,7 +21,8 @@ inline constexpr const char* ReportErrorCell = "***ERROR***";
 std::string FormatReportNumber(double value, const std::string& decimalSeparator);
 
 // The whole image's lines: "*" for a grey image, "R", "G", "B" for a colour one. A line whose
-// building faulted reads "***ERROR***" in its first cell.
+// building faulted reads "***ERROR***" in its first cell. A float image with blank (NaN) samples
+// gets one more line, whose Minimum cell says how many were left out ("3 blank pixels left out").
 TReport ImageReportLines(const TFImage& image, const std::string& decimalSeparator,
                          IMessageSink& sink);
 

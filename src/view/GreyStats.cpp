@@ -89,7 +89,10 @@ void CountBins(const TFImage& image, int step, TGreyHistogram& histogram) {
     const double scale = histogram.Scale;
     const auto scanRows = [&](int firstRow, int lastRow) {
         TCounts counts{};
-        auto count = [&](double v) { counts[BinOf((v < 0 ? 0 : v) * scale)] += 10000; };
+        // Blank (NaN) samples are no value and fall in no bin.
+        auto count = [&](double v) {
+            if (!std::isnan(v)) counts[BinOf((v < 0 ? 0 : v) * scale)] += 10000;
+        };
         VisitSamples(image, firstRow, lastRow, step, count);
         return counts;
     };

@@ -17,6 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <filesystem>
 
 using namespace qv;
 using namespace qv::test;
@@ -116,19 +119,36 @@ TEST_F(MainWindowTest, SaveDialogOffersTheKindsFormatsAndDefaultsToJPEG) {
         dialog->selectFile(QStringLiteral("noext"));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its Save button
     });
-    // A grey picture cannot go into a JPEG: FreeImage refuses it.
-    WhenShown<TfrmJPGOptions>([](TfrmJPGOptions* form) { form->btnOK->click(); });
+    // A grey picture cannot go into a JPEG: refused, named, before the JPEG options open.
+    bool optionsShown = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (TfrmJPGOptions* form = VisibleTopLevel<TfrmJPGOptions>(nullptr)) {
+            optionsShown = true;
+            form->reject();
+        }
+    });
+    watch.start();
     w.Action("acnFileSaveAs")->trigger();
+    EXPECT_FALSE(optionsShown);
     EXPECT_EQ(offered, (QStringList{"FITS Files (*.fit *.fits *.fts)", "TIFF Files (*.tif *.tiff)",
                                     "All Files (*)"}));
     EXPECT_EQ(openedIn.toStdString(), folder); // the image's own folder
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"An error occurred saving this file."});
+    EXPECT_EQ(Messages.Texts(),
+              std::vector<std::string>{Files.File("noext.jpg") +
+                                       " cannot be saved: JPEG files cannot hold 16-bit grey "
+                                       "images."});
+    EXPECT_FALSE(std::filesystem::exists(Files.File("noext.jpg")));
     EXPECT_EQ(w.windowTitle().toStdString(), "Quorvel Image 3.0 Pro - " + Files.File("g.fits"));
 
-    // Outside the format table the save fails with the same message.
+    // Outside the format table the save is refused the same way.
     Messages.Clear();
     w.SaveImageAs(Files.File("x.hdr"));
-    EXPECT_EQ(Messages.Texts(), std::vector<std::string>{"An error occurred saving this file."});
+    EXPECT_EQ(Messages.Texts(),
+              std::vector<std::string>{Files.File("x.hdr") +
+                                       " cannot be saved: no format that can be saved has the "
+                                       "extension .HDR."});
 }
 
 TEST_F(MainWindowTest, ClipboardRoundTrip) {

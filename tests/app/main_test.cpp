@@ -310,3 +310,31 @@ TEST_F(MainWindowTest, AFailedOpenLeavesNoCommandToRunOnTheEmptyImage) {
     EXPECT_FALSE(w.Action("acnFileSave")->isEnabled());
     EXPECT_FALSE(Messages.Texts().empty());
 }
+
+TEST_F(MainWindowTest, TheStatusBarSaysWhichPlaneOfACubeIsShown) {
+    TfrmMain& w = NewWindow();
+    // Three planes of 2 x 2 bytes: only the cfitsio reader takes them.
+    std::string file;
+    for (const char* text :
+         {"SIMPLE  =                    T", "BITPIX  =                    8",
+          "NAXIS   =                    3", "NAXIS1  =                    2",
+          "NAXIS2  =                    2", "NAXIS3  =                    3", "END"}) {
+        std::string card = text;
+        card.resize(80, ' ');
+        file += card;
+    }
+    file.resize(2880, ' ');
+    for (int i = 0; i < 12; ++i)
+        file += static_cast<char>(i * 10);
+    file.resize(2 * 2880, '\0');
+    WriteAll(Files.File("cube.fits"), file);
+    w.OpenImage(Files.File("cube.fits"));
+    EXPECT_TRUE(Messages.Texts().empty());
+    EXPECT_EQ(Panel(spHint), "Plane 1 of 3 shown.");
+    EXPECT_EQ(w.Image()->GetGrey16(1, 1), 30);
+
+    // The next file read plainly says nothing of planes.
+    MakeImageFile(TKindFile::Grey16, Files.File("plain.fits"), 4, 4);
+    w.OpenImage(Files.File("plain.fits"));
+    EXPECT_EQ(Panel(spHint), "");
+}

@@ -289,6 +289,38 @@ TEST(FITSKeywords, ValuesParseWithSignsExponentsAndComments) {
     EXPECT_TRUE(sink.Texts().empty());
 }
 
+TEST(FITSKeywords, FreeFormatValuesAreReadWhereverTheyStart) {
+    const std::string column31 = "NAXIS1  =" + std::string(21, ' '); // the value's first column
+    const struct {
+        std::string card;
+        long double value;
+    } cases[] = {
+        {column31 + "2048", 2048},
+        {column31 + "          4096 / far out", 4096},
+        {"BSCALE  =" + std::string(55, ' ') + "2.5E0", 2.5L},
+        {"BZERO   = 32768", 32768},
+        {"BZERO   =                   10 20", 10}, // no free value: the fixed columns count
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        TRecordingSink sink;
+        const TFITSHeader header{Line(c.card)};
+        const std::string keyword = c.card.substr(0, c.card.find(' '));
+        EXPECT_EQ(GetFloatKeyword(sink, header, keyword), c.value);
+        if (c.value == std::trunc(c.value)) {
+            EXPECT_EQ(GetIntKeyword(sink, header, keyword), static_cast<std::int32_t>(c.value));
+        }
+        EXPECT_TRUE(sink.Texts().empty());
+    }
+
+    // A rewritten free-format card reads as its new value only, and keeps its comment.
+    TFITSHeader header{Line(column31 + "2048 / width")};
+    SetIntKeyword(header, "NAXIS1", 100);
+    TRecordingSink sink;
+    EXPECT_EQ(GetIntKeyword(sink, header, "NAXIS1"), 100);
+    EXPECT_EQ(header[0], Line(Card("NAXIS1", "100").substr(0, 30) + "     / width"));
+}
+
 TEST(FITSKeywords, AValueThatDoesNotParseIsReportedAndCountsAsZero) {
     const TFITSHeader header{Card("BITPIX", "abc"), Card("BITPIX", "16"),      Card("BZERO", "x1"),
                              Card("BZERO", "5.5"),  Card("BIG", "4294967296"), Card("FLAG", "T")};
@@ -418,14 +450,14 @@ TEST_F(TFitsFiles, ReadAndWriteAgainKeepsTheHeaderAndTheRawSamples) {
 }
 
 TEST_F(TFitsFiles, ScaledSamplesAreWrittenBackWithTheExtendedFormula) {
-    // Words are taken as signed: 65535 is -1.
+    // Words are the values shown, 0...65535: 65535 is not -1.
     const std::vector<std::uint16_t> words{0, 65535, 100, 7, 32767, 11};
     auto header = WithEnd(ImageCards(16, 6, 1));
     header.insert(header.end() - 1, {Card("BZERO", "10"), Card("BSCALE", "4")});
     ASSERT_EQ(WriteFITS(Sink, Dir.File("s.fit"), header, words.data(), words.size()), 0);
     const std::string data = ReadAll(Dir.File("s.fit")).substr(2880, 12);
-    // round((s - 10) / 4), ties to even: -2.5 -> -2, -2.75 -> -3, 22.5 -> 22, -0.75 -> -1.
-    EXPECT_EQ(data, Big16({-2, -3, 22, -1, 8189, 0}));
+    // round((w - 10) / 4), ties to even: -2.5 -> -2, 16381.25 -> 16381, 22.5 -> 22, -0.75 -> -1.
+    EXPECT_EQ(data, Big16({-2, 16381, 22, -1, 8189, 0}));
 
     const std::vector<float> floats{1.5f, -0.0f, 1e-45f};
     auto fheader = WithEnd(ImageCards(-32, 3, 1));

@@ -248,6 +248,69 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     EXPECT_TRUE(Sink.Texts().empty());
 }
 
+TEST_F(FImageSaveTest, AFormatThatCannotHoldTheKindIsRefusedWithTheNameAndWhy) {
+    const struct {
+        int Bpp;
+        bool Grey;
+        const char* File;
+        std::string Reason; // empty: the format takes the kind
+    } cases[] = {
+        {48, false, "x.jpg", "JPEG files cannot hold 48-bit colour images"},
+        {16, true, "x.jpeg", "JPEG files cannot hold 16-bit grey images"},
+        {32, true, "x.png", "PNG files cannot hold 32-bit float grey images"},
+        {24, false, "x.fits", "FITS files hold 16-bit and float grey images, not 24-bit colour"},
+        {24, false, "x.hdr", "no format that can be saved has the extension .HDR"},
+        {24, false, "noext", "the name has no extension to choose a format by"},
+        {0, false, "x.png", "there is no image"},
+        {24, false, "x.jpg", ""},
+        {16, true, "x.TIF", ""},
+        {32, true, "x.fts", ""},
+        {48, false, "x.tiff", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TFImage image(Sink);
+        if (c.Bpp != 0) {
+            ASSERT_EQ(c.Grey ? image.AllocateGrey(2, 2, 2835, 2835, c.Bpp)
+                             : image.AllocateRGB(2, 2, 2835, 2835, c.Bpp),
+                      0);
+        }
+        const std::string name = Dir.File(c.File);
+        EXPECT_EQ(image.SaveRefusal(name),
+                  c.Reason.empty() ? "" : name + " cannot be saved: " + c.Reason + ".");
+        EXPECT_FALSE(std::filesystem::exists(name));
+    }
+    EXPECT_TRUE(Sink.Texts().empty());
+}
+
+TEST_F(FImageSaveTest, AHeaderThatNoLongerDescribesTheImageIsMadeToFitIt) {
+    // Cards of a one-axis float file with scaling, on a 16-bit image of another size.
+    ASSERT_EQ(Image.AllocateGrey(3, 2, 2835, 2835, 16), 0);
+    FillPattern(Image);
+    Image.Header = {test::FITSCard("SIMPLE", "T"),
+                    test::FITSCard("BITPIX", "-32"),
+                    test::FITSCard("NAXIS", "1"),
+                    test::FITSCard("NAXIS1", "5"),
+                    test::FITSCard("BSCALE", "0.5"),
+                    test::FITSCard("OBJECT", "'M 31'"),
+                    KeywordCard("END")};
+    const std::string name = Dir.File("fitted.fits");
+    ASSERT_EQ(Image.SaveFITS(name), 0);
+    EXPECT_TRUE(Sink.Texts().empty());
+
+    TFImage loaded(Sink);
+    ASSERT_EQ(loaded.LoadFromFile(name), 0);
+    ExpectSamePixels(Image, loaded);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "BITPIX"), 16);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS"), 2);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS1"), 3);
+    EXPECT_EQ(GetIntKeyword(Sink, loaded.Header, "NAXIS2"), 2);
+    EXPECT_EQ(GetFloatKeyword(Sink, loaded.Header, "BZERO"), 32768.0L);
+    EXPECT_EQ(GetFloatKeyword(Sink, loaded.Header, "BSCALE"), 1.0L);
+    EXPECT_TRUE(HasKeyword(Sink, loaded.Header, "OBJECT"));
+    EXPECT_EQ(loaded.Header, Image.Header); // the header kept is the one written
+}
+
 TEST_F(FImageSaveTest, AnImageWithoutAHeaderGetsAMinimalOne) {
     const std::string name = Dir.File("new.fit");
     ASSERT_EQ(Image.AllocateGrey(3, 2, 2835, 2835, 32), 0);

@@ -113,6 +113,8 @@ TEST_F(FImageTest, DisplayRangeOfGreyData) {
         {32, {0, 0, 0, 0}, 0, 1},
         {32, {0.25f, 3e32f, 0.5f, 1}, 0.25f, 3e32f},
         {32, {2.5f, std::nanf(""), 4, 3}, 2.5f, 4},
+        {32, {std::nanf(""), 6, std::nanf(""), 0.5f}, 0.5f, 6},
+        {32, {std::nanf(""), std::nanf(""), std::nanf(""), std::nanf("")}, 0, 1}, // blanks only
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.Bpp << " bits, max " << c.Max);
@@ -213,13 +215,16 @@ TEST_F(FImageTest, FITSIsFoundByExtensionOrBySignature) {
     }
     EXPECT_TRUE(Sink.Texts().empty());
 
-    // A broken FITS file fails with the reader's own message.
+    // A FITS file that no reader can show is named, with the reason.
     const std::string broken = Dir.File("broken.fit");
-    test::WriteFITSFile(broken, {test::FITSCard("NAXIS", "3")}, {});
+    test::WriteFITSFile(broken,
+                        {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", "16"),
+                         test::FITSCard("NAXIS", "0")},
+                        {});
     EXPECT_EQ(Image.LoadFromFile(broken), -1);
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
     EXPECT_EQ(Sink.Texts(),
-              std::vector<std::string>{"Only FITS files with 1 or 2 dimensions are supported."});
+              std::vector<std::string>{broken + " cannot be opened: it has no image data."});
 }
 
 TEST_F(FImageTest, FilesThatCannotBeReadAreNamedWithTheSystemsReason) {
@@ -227,9 +232,9 @@ TEST_F(FImageTest, FilesThatCannotBeReadAreNamedWithTheSystemsReason) {
     EXPECT_EQ(Image.LoadFromFile(missing), -1);
     EXPECT_EQ(Image.LoadFromFile(Dir.Path().string()), -1);
     EXPECT_EQ(Sink.Texts(),
-              (std::vector<std::string>{missing + " cannot be opened: " + std::strerror(ENOENT),
-                                        Dir.Path().string() +
-                                            " cannot be opened: " + std::strerror(EISDIR)}));
+              (std::vector<std::string>{
+                  missing + " cannot be opened: " + std::strerror(ENOENT) + ".",
+                  Dir.Path().string() + " cannot be opened: " + std::strerror(EISDIR) + "."}));
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
 }
 

@@ -1,5 +1,6 @@
 // FITS bytes opened as the document opens a FITS file: header, layout checks, the grey bitmap,
-// the samples, the display range and the screen bitmap.
+// the samples, the display range and the screen bitmap; and what the basic reader refuses, through
+// cfitsio (extensions, tile-compressed images, other BITPIX values, cubes).
 #include "MemoryFile.h"
 #include "Require.h"
 #include "core/fimage.h"
@@ -7,6 +8,13 @@
 #include <FreeImage.h>
 
 using qv::fuzz::Require;
+
+// cfitsio sizes some blocks by what a damaged header claims and takes a null calloc as a refusal,
+// as it does outside the sanitizer. Only C allocations may fail this way: a failed new of ours
+// is still reported.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FreeImage_Initialise();

@@ -5,6 +5,9 @@
 #include "core/errors.h"
 #include "support/TempDir.h"
 
+#include <cmath>
+#include <utility>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -32,6 +35,20 @@ TEST(StatisticsReport, GreyImageGivesOneLineWithPopulationDeviation) {
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0],
               (TReportLine{"frame.tif", "*", "2 x 1", "16", "1.000", "3.000", "2.000", "1.000"}));
+}
+
+TEST(StatisticsReport, BlankPixelsLeftOutAreCountedOnALineOfTheirOwn) {
+    const auto withBlanks = [](int blanks) {
+        return [blanks](int x, int, int) { return x < blanks ? std::nan("") : 2.0 * x; };
+    };
+    for (const auto& [blanks, text] :
+         {std::pair{1, "1 blank pixel left out"}, std::pair{3, "3 blank pixels left out"}}) {
+        const TReport report = LinesOf(5, 1, 32, withBlanks(blanks));
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[0][4], blanks == 1 ? "2.000" : "6.000"); // the minimum of the numbers
+        EXPECT_EQ(report[1], (TReportLine{"frame.tif", "*", "5 x 1", "32", text, "", "", ""}));
+    }
+    EXPECT_EQ(LinesOf(5, 1, 32, withBlanks(0)).size(), 1u);
 }
 
 TEST(StatisticsReport, ColourImagesGiveOneLinePerChannelOnTheirOwnScale) {

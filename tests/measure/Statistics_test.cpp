@@ -95,6 +95,40 @@ TEST(Statistics, TwoGreySamplesGiveThePopulationDeviation) {
     }
 }
 
+TEST(Statistics, BlankSamplesOfAFloatImageAreCountedApartAndLeftOut) {
+    const double nan = std::nan("");
+    TRecordingSink sink;
+    TFImage image(sink);
+    // 1, 3 and 5 among three blanks.
+    Fill(image, 3, 2, 32, [&](int x, int y, int) {
+        const double v[] = {1, nan, 3, nan, nan, 5};
+        return v[y * 3 + x];
+    });
+    const TGreyStatistics s = AreaStatistics(WholeImage(image), image, sink);
+    EXPECT_EQ(s.Count, 3);
+    EXPECT_EQ(s.Blanks, 3);
+    EXPECT_EQ(s.Minimum, 1);
+    EXPECT_EQ(s.Maximum, 5);
+    EXPECT_EQ(s.Mean, 3);
+    EXPECT_EQ(s.StdDev, std::sqrt(8.0 / 3));
+    EXPECT_EQ(MeanLevel(image, sink), 3);
+
+    const TAreaGreyHistogram h = AreaHistogram(WholeImage(image), image, sink);
+    double counted = 0;
+    for (double c : h.Counts)
+        counted += c;
+    EXPECT_EQ(counted, 3);
+    EXPECT_EQ(h.Counts[0], 0); // blanks are in no bin, not in bin 0
+    EXPECT_EQ(h.Maximum, 5);
+
+    // Nothing but blanks: no value, nothing counted.
+    const TGreyStatistics none = AreaStatistics({1, 0, 1, 1}, image, sink);
+    EXPECT_EQ(none.Count, 0);
+    EXPECT_EQ(none.Blanks, 2);
+    EXPECT_EQ(none.Mean, 0);
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
 TEST(Statistics, GreyAreasMatchThePlainComputation) {
     const struct {
         int bpp;

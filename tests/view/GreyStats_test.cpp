@@ -73,7 +73,8 @@ TEST(GreyStats, HistogramOfGrey32CountsNegativesAsZero) {
 }
 
 // A maximum of 0 with a negative minimum makes the scale infinite, and 0 times infinity is no
-// bin at all: such samples, and NaN samples, are counted in bin 0.
+// bin at all: such samples are counted in bin 0. Blank (NaN) samples are no value and are left
+// out.
 TEST(GreyStats, HistogramWithoutPositiveSamplesCountsAllInBinZero) {
     TRecordingSink sink;
     TFImage image(sink);
@@ -82,8 +83,8 @@ TEST(GreyStats, HistogramWithoutPositiveSamplesCountsAllInBinZero) {
     ASSERT_EQ(GreyHistogram(image, 1, h), 0);
     EXPECT_EQ(h.Minimum, -3);
     EXPECT_EQ(h.Maximum, 0);
-    EXPECT_EQ(h.Counts[0], 40000);
-    EXPECT_EQ(Total(h), 40000);
+    EXPECT_EQ(h.Counts[0], 30000);
+    EXPECT_EQ(Total(h), 30000);
 
     // All zero: nothing is counted and the scale stays 1.
     TFImage zeros(sink);
