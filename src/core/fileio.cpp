@@ -7,14 +7,15 @@
 
 namespace qv {
 
-const std::array<std::string_view, 28> SupportedExtensions = {
-    ".BMP", ".DIB", ".DDS", ".FIT",  ".FITS",  ".FTS", ".GIF", ".HDR", ".ICO",  ".JNG",
+// ".FZ" is a tile-compressed FITS file (opened through cfitsio; saves never write one).
+const std::array<std::string_view, 29> SupportedExtensions = {
+    ".BMP", ".DIB", ".DDS", ".FIT",  ".FITS",  ".FTS", ".FZ", ".GIF", ".HDR", ".ICO",  ".JNG",
     ".JPG", ".JIF", ".JPEG", ".JPE", ".PBM",   ".PCD", ".PCX", ".PGM", ".PNG",  ".PPM",
     ".RAS", ".TGA", ".TARGA", ".TIF", ".TIFF", ".WBMP", ".XBM", ".XPM"};
 
 const std::array<TFileFilter, 22> FileFilters = {{
     {"All Supported Images",
-     "*.bmp;*.dib;*.dds;*.fit;*.fits;*.fts;*.gif;*.hdr;*.ico;*.jng;*.jpg;*.jif;*.jpeg;*.jpe;"
+     "*.bmp;*.dib;*.dds;*.fit;*.fits;*.fts;*.fz;*.gif;*.hdr;*.ico;*.jng;*.jpg;*.jif;*.jpeg;*.jpe;"
      "*.pcd;*.pbm;*.pcx;*.pgm;*.png;*.ppm;*.ras;*.tga;*.targa;*.tif;*.tiff;*.wbmp;*.xbm;*.xpm"},
     {"Bitmap Files (*.bmp, *.dib)", "*.bmp;*.dib"},
     {"DirectDraw Surface Files (*.dds)", "*.dds"},

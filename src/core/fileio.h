@@ -13,7 +13,7 @@ struct TFileFilter {
     std::string_view Pattern;
 };
 
-extern const std::array<std::string_view, 28> SupportedExtensions;
+extern const std::array<std::string_view, 29> SupportedExtensions;
 extern const std::array<TFileFilter, 22> FileFilters;
 
 // "description|pattern|" for every row, in order.

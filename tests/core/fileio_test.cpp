@@ -24,7 +24,7 @@ TEST(FileIO, AllSupportedImagesPatternCoversEveryExtension) {
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         EXPECT_NE(pattern.find(";*" + lower + ";"), std::string::npos) << ext;
     }
-    EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '*'), 28);
+    EXPECT_EQ(std::count(pattern.begin(), pattern.end(), '*'), 29);
 }
 
 TEST(FileIO, SaveFilterOffersTheRowsOfTheKey) {
@@ -52,8 +52,9 @@ TEST(FileIO, FormatFromExtension) {
 }
 
 TEST(FileIO, SupportedExtensionsAreCaseBlind) {
-    EXPECT_EQ(SupportedExtensions.size(), 28u);
+    EXPECT_EQ(SupportedExtensions.size(), 29u);
     EXPECT_TRUE(IsSupportedExtension("/data/m31.FiTs"));
+    EXPECT_TRUE(IsSupportedExtension("/data/m31.fits.fz")); // tile-compressed
     EXPECT_TRUE(IsSupportedExtension("x.targa"));
     EXPECT_FALSE(IsSupportedExtension("x.raw"));
     EXPECT_FALSE(IsSupportedExtension("README"));
