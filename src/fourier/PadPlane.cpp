@@ -21,23 +21,29 @@ static float MeanOf(const TDataContainer& plane) {
     return static_cast<float>(static_cast<long double>(sum) / static_cast<long double>(n));
 }
 
-TPaddedPlane PadPlaneToPowerOfTwo(const TDataContainer& source) {
+TPaddedPlane PadPlaneInto(const TDataContainer& source, TDataContainer& padded) {
     const int w = source.Width(), h = source.Height();
-    const int wp = RoundUpToPowerOfTwo(w), hp = RoundUpToPowerOfTwo(h);
-    TPaddedPlane padded;
-    padded.OffsetX = (wp - w) / 2;
-    padded.OffsetY = (hp - h) / 2;
+    TPaddedPlane at;
+    at.OffsetX = (padded.Width() - w) / 2;
+    at.OffsetY = (padded.Height() - h) / 2;
+    const float mean = MeanOf(source);
+    std::fill_n(padded.Data(), static_cast<std::size_t>(padded.Width()) * padded.Height(), mean);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(source.Row(y), w, padded.Row(y + at.OffsetY) + at.OffsetX);
+    return at;
+}
+
+TPaddedPlane PadPlaneToPowerOfTwo(const TDataContainer& source) {
     try {
-        auto plane = std::make_unique<TDataContainer>(wp, hp);
-        if (!plane->Ok()) return padded;
-        const float mean = MeanOf(source);
-        std::fill_n(plane->Data(), static_cast<std::size_t>(wp) * hp, mean);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(source.Row(y), w, plane->Row(y + padded.OffsetY) + padded.OffsetX);
+        auto plane = std::make_unique<TDataContainer>(RoundUpToPowerOfTwo(source.Width()),
+                                                      RoundUpToPowerOfTwo(source.Height()));
+        if (!plane->Ok()) return {};
+        TPaddedPlane padded = PadPlaneInto(source, *plane);
         padded.Plane = std::move(plane);
+        return padded;
     } catch (const std::bad_alloc&) {
+        return {};
     }
-    return padded;
 }
 
 } // namespace qv

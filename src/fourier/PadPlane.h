@@ -23,4 +23,8 @@ struct TPaddedPlane {
 // copied to (x + OffsetX, y + OffsetY) with the offsets (padded side - side) div 2.
 TPaddedPlane PadPlaneToPowerOfTwo(const TDataContainer& source);
 
+// The same into a plane made beforehand (of the padded size, which is not checked), so that runs
+// over several channels reuse one plane. Returns the offsets; Plane stays null.
+TPaddedPlane PadPlaneInto(const TDataContainer& source, TDataContainer& padded);
+
 } // namespace qv
