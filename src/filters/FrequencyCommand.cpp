@@ -1,6 +1,8 @@
 #include "FrequencyCommand.h"
 
 #include "FrequencyFilter.h"
+#include "core/ThreadHelper.h"
+#include "fourier/FFT.h"
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +69,21 @@ std::unique_ptr<TPlaneProcess> MakeHomFilterProcess(const THomFilterParams& para
 
 bool FrequencyCommandFits(const TImageFacts& facts) {
     return TFrequencyWork(facts.Width, facts.Height, !facts.IsGrey()).Ok();
+}
+
+bool FrequencyRunPossible(IAdjustHost& host) {
+    const TImageFacts facts = FactsOf(host.CurrentImage());
+    if (!FitsTransform(facts.Width, facts.Height)) {
+        ShowError(host.Messages(), "This image is too large for this command: its width and "
+                                   "height must not exceed " +
+                                       std::to_string(FFTMaxSide) + " pixels.");
+        return false;
+    }
+    if (!FrequencyCommandFits(facts)) {
+        ShowError(host.Messages(), NotEnoughMemoryText);
+        return false;
+    }
+    return true;
 }
 
 } // namespace qv

@@ -20,7 +20,10 @@ constexpr int FFTFilterMessageBase = 0x3B;
 constexpr int HomFilterMessageBase = 0x3D;
 
 // Whether a run over an image of these facts can have its planes: sides within the transform and
-// the padded planes' memory (asked for, then given back). The dialog asks before it starts.
+// the padded planes' memory (asked for, then given back).
 bool FrequencyCommandFits(const TImageFacts& facts);
+// Asked before OK starts a worker: false, after a message (an image too large for the transform,
+// or not enough memory), when the run cannot be had.
+bool FrequencyRunPossible(IAdjustHost& host);
 
 } // namespace qv

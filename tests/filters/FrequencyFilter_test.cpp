@@ -164,6 +164,15 @@ TEST(FFTFilter, ColourLowpassFiltersEachChannelAndHighpassOnlyTheLuminance) {
 }
 
 TEST(FrequencyFilter, ImagesBeyondTheTransformAreRefusedUnchanged) {
+    test::TTestHost host;
+    ASSERT_EQ(host.Image.AllocateGrey(16385, 2, 72, 72, 16), 0);
+    EXPECT_FALSE(FrequencyRunPossible(host));
+    ASSERT_EQ(host.Sink.Texts().size(), 1u);
+    EXPECT_EQ(host.Sink.Texts()[0], "This image is too large for this command: its width and "
+                                    "height must not exceed 16384 pixels.");
+    ASSERT_EQ(host.Image.AllocateGrey(16384, 2, 72, 72, 16), 0);
+    EXPECT_TRUE(FrequencyRunPossible(host));
+
     EXPECT_TRUE(FitsTransform(16384, 3));
     EXPECT_FALSE(FitsTransform(16385, 3));
     EXPECT_FALSE(FrequencyCommandFits(GreyFacts(3, 20000)));
