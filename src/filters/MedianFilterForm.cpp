@@ -58,13 +58,9 @@ std::unique_ptr<IProcessSession> TfrmMedianFilter::MakeSession(TDispatcher& disp
     return std::make_unique<TMedianSession>(Host(), dispatcher, MedianMessageBase);
 }
 
-void TfrmMedianFilter::SendPreviewParams() {
-    MedianSession().RequestPreview(Params());
-}
+void TfrmMedianFilter::SendPreviewParams() { MedianSession().RequestPreview(Params()); }
 
-bool TfrmMedianFilter::SendOK() {
-    return MedianSession().Ok(Params());
-}
+bool TfrmMedianFilter::SendOK() { return MedianSession().Ok(Params()); }
 
 void TfrmMedianFilter::ResetControls() {
     const TMedianParams defaults;
