@@ -4,10 +4,13 @@
 #include "adjust/GammaForm.h"
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "filters/FFTFilterForm.h"
+#include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
 #include "view/DisplayModeForm.h"
+#include "wavelets/WaveletSharpenForm.h"
 
 namespace qv {
 
@@ -30,6 +33,9 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessLevels", &MakeForm<TfrmLevels>},
     {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
     {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
+    {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
+    {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
+    {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>},
     {"acnImageResize", &MakeForm<TfrmResize>},
     {"acnImageRotate", &MakeForm<TfrmRotate>},
 };

@@ -1,6 +1,7 @@
 #include "MedianKernels.h"
 
 #include "SelectionNetwork.h"
+#include "core/CpuFeatures.h"
 
 #include <array>
 
@@ -15,22 +16,6 @@ constexpr std::array<int, 12> ScratchRows = [] {
     return rows;
 }();
 
-bool HasAvx2() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
-bool HasAvx512() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 std::size_t MedianScratchKeys(int n) {
@@ -44,13 +29,13 @@ const TMedianKernels& BaselineMedianKernels() {
 
 const TMedianKernels* Avx2MedianKernels() {
     static const TMedianKernels kernels =
-        HasAvx2() ? detail::MakeAvx2MedianKernels() : TMedianKernels{};
+        CpuHasAvx2() ? detail::MakeAvx2MedianKernels() : TMedianKernels{};
     return kernels.Row16[3] ? &kernels : nullptr;
 }
 
 const TMedianKernels* Avx512MedianKernels() {
     static const TMedianKernels kernels =
-        HasAvx512() ? detail::MakeAvx512MedianKernels() : TMedianKernels{};
+        CpuHasAvx512F() && CpuHasAvx512BW() ? detail::MakeAvx512MedianKernels() : TMedianKernels{};
     return kernels.Row16[3] ? &kernels : nullptr;
 }
 

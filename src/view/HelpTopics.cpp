@@ -11,6 +11,8 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {191, "levels.html"},
         {261, "histogram-equalization.html"},
         {291, "median-filter.html"},
+        {311, "fft-filter.html"},
+        {321, "homomorphic-filter.html"},
         {440, "zoom.html"},
         {461, "resize.html"},
         {471, "rotate.html"},
@@ -18,6 +20,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {540, "histogram.html"},
         {560, "brightness-contrast.html"},
         {571, "magnifying-glass.html"},
+        {600, "wavelet-sharpen.html"},
         {660, "about.html"},
     };
     return table;

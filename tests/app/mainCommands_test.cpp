@@ -1,13 +1,17 @@
 // The first commands of each shape from the main window's menus, through their real dialogs:
 // histogram equalisation (a set-up read from the pixels), the median filter (a neighbourhood),
-// and resize and rotate (a new size); each applies, and Undo brings the image back whole.
+// resize and rotate (a new size), the frequency filters (whole planes) and wavelet sharpening
+// (layers decomposed as the dialog opens); each applies, and Undo brings the image back whole.
 #include "MainWindowFixture.h"
 #include "adjust/HistEqForm.h"
 #include "app/ProcessCommands.h"
+#include "filters/FFTFilterForm.h"
+#include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
 #include "view/KivSpin.h"
+#include "wavelets/WaveletSharpenForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTimer>
 
 using namespace qv;
 using namespace qv::test;
@@ -59,6 +64,77 @@ TEST_F(MainCommandsTest, MedianFromTheMenuKeepsTheSizeOddAndApplies) {
     EXPECT_EQ(w.ProcessDialog("acnProcessMedian")->result(), QDialog::Accepted);
     EXPECT_NE(Snapshot(), before);
     EXPECT_EQ(Panel(spProgress), "");
+    UndoRestores(before);
+}
+
+// The order belongs to the Butterworth types, the emphasis to the highpass types.
+TEST_F(MainCommandsTest, FFTFilterEnablesItsSettingsByTypeAndApplies) {
+    TfrmMain& w = OpenKind(TKindFile::Grey16, "grey.tif");
+    const auto before = Snapshot();
+    std::vector<std::pair<bool, bool>> enabled; // order, emphasis
+    WhenShown<TfrmFFTFilter>([&](TfrmFFTFilter* d) {
+        for (const int item : {3, 0, 1, 2}) {
+            d->radType[item]->click();
+            enabled.emplace_back(d->Order.Track->isEnabled(), d->HFE.Spin->isEnabled());
+        }
+        d->Size.Spin->setText(QStringLiteral("80"));
+        EXPECT_EQ(d->Size.Track->value(), 800);
+        d->radType[1]->click();
+        EXPECT_EQ(d->Params(), (TFFTFilterParams{ButterworthLowpass, 80, 1, 1}));
+        d->btnOK->click();
+    });
+    w.Action("acnProcessFFTFilter")->trigger();
+    EXPECT_EQ(enabled, (std::vector<std::pair<bool, bool>>{
+                           {true, true}, {false, false}, {true, false}, {false, true}}));
+    EXPECT_EQ(w.ProcessDialog("acnProcessFFTFilter")->result(), QDialog::Accepted);
+    EXPECT_NE(Snapshot(), before);
+    UndoRestores(before);
+}
+
+TEST_F(MainCommandsTest, HomomorphicFilterOffersTheColourChoiceForColourImagesAndApplies) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    const auto before = Snapshot();
+    WhenShown<TfrmHomomorphicFilter>([&](TfrmHomomorphicFilter* d) {
+        EXPECT_TRUE(d->grpColorType->isEnabled());
+        d->radLuminance->click();
+        d->Radius.Track->setValue(500);
+        EXPECT_EQ(d->Params(), (THomFilterParams{5, false}));
+        d->btnOK->click();
+    });
+    w.Action("acnProcessHomFilter")->trigger();
+    EXPECT_NE(Snapshot(), before);
+    UndoRestores(before);
+
+    OpenKind(TKindFile::Grey16, "grey.tif");
+    bool colourChoice = true;
+    WhenShown<TfrmHomomorphicFilter>([&](TfrmHomomorphicFilter* d) {
+        colourChoice = d->grpColorType->isEnabled();
+        d->btnCancel->click();
+    });
+    Window->Action("acnProcessHomFilter")->trigger();
+    EXPECT_FALSE(colourChoice);
+}
+
+// Once the layers are there (the progress window has gone), raising the finest weight
+// sharpens.
+TEST_F(MainCommandsTest, WaveletSharpenDecomposesAsItOpensAndApplies) {
+    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
+    const auto before = Snapshot();
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+        auto* d = VisibleTopLevel<TfrmWaveletSharpen>();
+        if (!d || !d->Params().Layers || VisibleTopLevel<TfrmPreCalc>()) return;
+        timer->stop();
+        timer->deleteLater();
+        d->Scale[0].Spin->setText(QStringLiteral("200"));
+        EXPECT_EQ(d->Params().Weights, (std::array<float, 5>{200, 1, 1, 1, 1}));
+        d->btnOK->click();
+    });
+    timer->start();
+    w.Action("acnProcessWavelet")->trigger();
+    EXPECT_EQ(w.ProcessDialog("acnProcessWavelet")->result(), QDialog::Accepted);
+    EXPECT_NE(Snapshot(), before);
     UndoRestores(before);
 }
 
