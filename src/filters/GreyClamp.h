@@ -1,0 +1,31 @@
+#pragma once
+// The grey result of the convolution filters and the unsharp mask as the image keeps it: a value
+// below 0 (or NaN) becomes 0, then it is held to the image's data range (DataMin … DataMax, the
+// low bound tested first) and again kept from going below 0. Rounding is the write-back's.
+#include "adjust/PlaneProcess.h"
+
+namespace qv {
+
+inline float ClampToData(float v, const TImageFacts& facts) {
+    if (!(v >= 0)) v = 0;
+    if (!(v >= facts.DataMin)) v = facts.DataMin;
+    if (v > facts.DataMax) v = facts.DataMax;
+    return v >= 0 ? v : 0.0f;
+}
+
+inline void ClampRowToData(float* row, int width, const TImageFacts& facts) {
+    for (int x = 0; x < width; ++x)
+        row[x] = ClampToData(row[x], facts);
+}
+
+// A colour result held to the kind's channel range, low bound first, not rounded.
+inline void ClampRowToColour(float* rgb, int samples, const TImageFacts& facts) {
+    const float top = facts.ColourTop();
+    for (int i = 0; i < samples; ++i) {
+        float v = rgb[i];
+        if (!(v >= 0)) v = 0;
+        rgb[i] = v > top ? top : v;
+    }
+}
+
+} // namespace qv
