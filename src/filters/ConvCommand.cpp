@@ -34,7 +34,7 @@ public:
     void ValueRows(TPlanes in, int first, int last, TPlanes out) const override {
         Rows(Source(in), Channels(in), first, last, [&](int y, float* row) {
             if (in.Grey)
-                ClampRowToData(row, FFacts.Width, FFacts);
+                ClampRowToDataNonNegative(row, FFacts.Width, FFacts);
             else
                 ClampRowToColour(row, 3 * FFacts.Width, FFacts);
             float* target = in.Grey ? out.Grey->Row(y) : out.Colour->Row(y);
@@ -54,7 +54,9 @@ public:
         Rows(in.Data(), 1, y, y + 1,
              [&](int, float* row) { std::copy(row, row + in.Width(), out); });
     }
-    void GreyFinish(float* row, int width) const override { ClampRowToData(row, width, FFacts); }
+    void GreyFinish(float* row, int width) const override {
+        ClampRowToDataNonNegative(row, width, FFacts);
+    }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         for (int x = 0; x < width; ++x, bgr += 3)
             bgr[0] = bgr[1] = bgr[2] = DisplayByte(row[x], FFacts.DisplayMin, FFacts.DisplayMax);

@@ -1,7 +1,8 @@
 #pragma once
 // The grey result of the convolution filters and the unsharp mask as the image keeps it: a value
 // below 0 (or NaN) becomes 0, then it is held to the image's data range (DataMin … DataMax, the
-// low bound tested first) and again kept from going below 0. Rounding is the write-back's.
+// low bound tested first). The convolution filters then keep it from going below 0 once more
+// (which matters only for an image whose data lie below 0). Rounding is the write-back's.
 #include "adjust/PlaneProcess.h"
 
 namespace qv {
@@ -9,13 +10,19 @@ namespace qv {
 inline float ClampToData(float v, const TImageFacts& facts) {
     if (!(v >= 0)) v = 0;
     if (!(v >= facts.DataMin)) v = facts.DataMin;
-    if (v > facts.DataMax) v = facts.DataMax;
-    return v >= 0 ? v : 0.0f;
+    return v > facts.DataMax ? facts.DataMax : v;
 }
 
 inline void ClampRowToData(float* row, int width, const TImageFacts& facts) {
     for (int x = 0; x < width; ++x)
         row[x] = ClampToData(row[x], facts);
+}
+
+inline void ClampRowToDataNonNegative(float* row, int width, const TImageFacts& facts) {
+    for (int x = 0; x < width; ++x) {
+        const float v = ClampToData(row[x], facts);
+        row[x] = v >= 0 ? v : 0.0f;
+    }
 }
 
 // A colour result held to the kind's channel range, low bound first, not rounded.

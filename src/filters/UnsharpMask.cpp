@@ -1,0 +1,126 @@
+#include "UnsharpMask.h"
+
+#include "UnsharpCommand.h"
+#include "core/ParallelRows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+// Rows of the horizontal pass run side by side: their running sums are independent chains, so
+// the processor overlaps them instead of waiting on one.
+constexpr int RowsAtOnce = 8;
+
+// The horizontal pass over rows first … last - 1.
+void HorizontalRows(const float* in, int step, int width, int height, int radius, float* out,
+                    int first, int last) {
+    const int n = 2 * radius + 1;
+    const float divisor = static_cast<float>(n);
+    const int padded = width + n;
+    std::vector<float> rows(static_cast<std::size_t>(RowsAtOnce) * padded);
+    for (int y0 = first; y0 < last; y0 += RowsAtOnce) {
+        const int count = std::min(RowsAtOnce, last - y0);
+        // Row r's sample at column c (-radius - 1 … width + radius - 1) is at padded entry
+        // c + radius + 1, the edge samples repeated.
+        float sums[RowsAtOnce] = {};
+        for (int r = 0; r < count; ++r) {
+            const float* src = in + static_cast<std::size_t>(y0 + r) * width * step;
+            float* row = rows.data() + static_cast<std::size_t>(r) * padded;
+            for (int c = -radius - 1; c < width + radius; ++c)
+                row[c + radius + 1] =
+                    src[static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
+            for (int c = -radius; c <= radius; ++c)
+                sums[r] += row[c + radius + 1];
+            out[static_cast<std::size_t>(y0 + r) * width] = sums[r] / divisor;
+        }
+        for (int x = 1; x < width; ++x)
+            for (int r = 0; r < count; ++r) {
+                const float* row = rows.data() + static_cast<std::size_t>(r) * padded;
+                sums[r] += row[x + radius + radius + 1];
+                sums[r] -= row[x];
+                out[static_cast<std::size_t>(y0 + r) * width + x] = sums[r] / divisor;
+            }
+    }
+    (void)height;
+}
+
+// The vertical pass over columns first … last - 1, a row of running sums at a time.
+void VerticalColumns(const float* in, int width, int height, int radius, float* out, int first,
+                     int last) {
+    const float divisor = static_cast<float>(2 * radius + 1);
+    const int count = last - first;
+    std::vector<float> sums(static_cast<std::size_t>(count), 0.0f);
+    auto row = [&](int y) {
+        return in + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + first;
+    };
+    for (int y = -radius; y <= radius; ++y) {
+        const float* src = row(y);
+        for (int i = 0; i < count; ++i)
+            sums[i] += src[i];
+    }
+    for (int y = 0; y < height; ++y) {
+        if (y > 0) {
+            const float* enter = row(y + radius);
+            const float* leave = row(y - radius - 1);
+            for (int i = 0; i < count; ++i) {
+                sums[i] += enter[i];
+                sums[i] -= leave[i];
+            }
+        }
+        float* dst = out + static_cast<std::size_t>(y) * width + first;
+        for (int i = 0; i < count; ++i)
+            dst[i] = sums[i] / divisor;
+    }
+}
+
+} // namespace
+
+bool IsValid(const TUnsharpParams& params) {
+    const float r = std::nearbyint(params.Radius);
+    return r >= 1 && r <= 20 && params.Amount >= 0 && params.Amount <= 40;
+}
+
+bool BoxBlur(const float* in, int step, int width, int height, int radius, float* blur, float* temp,
+             const TProgress& progress) {
+    // Bands of rows (columns), cancel polled between them.
+    constexpr int Band = 64;
+    std::atomic<bool> stopped{false};
+    const int rowBands = (height + Band - 1) / Band;
+    ParallelRows(rowBands, static_cast<long long>(width) * Band, HardwareThreads(),
+                 [&](int a, int b) {
+                     for (int i = a; i < b && !stopped; ++i) {
+                         if (progress.Cancelled()) stopped = true;
+                         HorizontalRows(in, step, width, height, radius, temp, i * Band,
+                                        std::min(height, (i + 1) * Band));
+                     }
+                 });
+    if (stopped) return false;
+    progress.Set(0.5);
+    const int columnBands = (width + Band - 1) / Band;
+    ParallelRows(
+        columnBands, static_cast<long long>(height) * Band, HardwareThreads(), [&](int a, int b) {
+            if (progress.Cancelled()) {
+                stopped = true;
+                return;
+            }
+            VerticalColumns(temp, width, height, radius, blur, a * Band, std::min(width, b * Band));
+        });
+    if (stopped) return false;
+    progress.Set(1);
+    return true;
+}
+
+bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
+                    TDataContainerRGB* colour, const TProgress& progress) {
+    const TPreparedProcess made = PrepareProcess<TUnsharpParams, MakeUnsharpProcess>(
+        params, facts, {grey, colour}, progress.Stage(0, 0.5));
+    if (!made.Ok || !made.Process) return false;
+    return RunProcess(*made.Process, facts, {grey, colour}, progress.Stage(0.5, 1),
+                      TProgressRule::RowIndex);
+}
+
+} // namespace qv

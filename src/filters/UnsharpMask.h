@@ -1,0 +1,39 @@
+#pragma once
+// Unsharp mask: out = k x in - (k - 1) x blur, the blur a box blur of radius r (the mean of the
+// (2r + 1)² samples around each pixel, edge samples repeated), k the amount. k = 1 leaves the
+// image as it is, k = 0 gives the blur. Colour images are sharpened on their luminance only
+// (YUV.h, on the raw channel values); grey results are held to the image's data range
+// (GreyClamp.h), colour results to the kind's channel range.
+//
+// The box blur is a horizontal then a vertical pass, each a running sum in single precision:
+// the first window's sum formed explicitly left to right (top to bottom), then at each step the
+// entering sample added and then the leaving one subtracted, each mean the sum over 2r + 1.
+#include "adjust/PlaneProcess.h"
+#include "core/Progress.h"
+
+#include <vector>
+
+namespace qv {
+
+struct TUnsharpParams {
+    float Radius = 1; // rounded to whole pixels, 1 … 20
+    float Amount = 0; // 0 … 40
+    bool operator==(const TUnsharpParams&) const = default;
+};
+
+bool IsValid(const TUnsharpParams& params);
+
+// The box blur of a width x height plane whose sample (x, y) is at in[(x + y x width) x step]:
+// into blur (width x height floats, row by row), using temp of the same size, on the program's
+// threads. Progress: half after the horizontal pass, all after the vertical one. False when
+// cancelled (blur then holds no result).
+bool BoxBlur(const float* in, int step, int width, int height, int radius, float* blur, float* temp,
+             const TProgress& progress);
+
+// The whole image on the program's threads: the blur (first half of progress), then the
+// sharpened rows. Exactly one of grey and colour, the one of facts' kind. False, the planes
+// unchanged, when cancelled, when memory could not be had or for invalid parameters.
+bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
+                    TDataContainerRGB* colour, const TProgress& progress);
+
+} // namespace qv
