@@ -56,6 +56,12 @@ float TGreyRescale::Mean(double mean) const {
                            [&] { return (static_cast<long double>(mean) - FMin) * FScale; });
 }
 
+float TGreyRescale::Value(float v) const {
+    if (!(v >= 0)) v = 0;
+    return ExtendedToFloat([&] { return (static_cast<double>(v) - FMin) * FScale; },
+                           [&] { return (static_cast<long double>(v) - FMin) * FScale; });
+}
+
 std::uint8_t TGreyRescale::MedianByte(float m) const {
     if (!(m >= 0)) m = 0;
     return ExtendedToByte(

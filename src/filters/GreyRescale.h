@@ -24,6 +24,8 @@ public:
     void Medians(const float* m, float* out, int count) const;
     // A mean (double precision): raised to 0 if below (NaN too), lowered to max, stretched.
     float Mean(double mean) const;
+    // Any value: raised to 0 if below (NaN too), stretched, with no upper bound.
+    float Value(float v) const;
 
     // Preview bytes: round(clamp((max(m, 0) - min) x 255 / (max - min), 0, 255)).
     std::uint8_t MedianByte(float m) const;
