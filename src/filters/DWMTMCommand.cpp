@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qv {
@@ -13,12 +15,22 @@ namespace qv {
 namespace {
 
 // The smallest float not below x.
-float FloatAtLeast(long double x) {
+float FloatAtLeast(double x) {
     const float f = static_cast<float>(x);
     return f < x ? std::nextafter(f, INFINITY) : f;
 }
 
 // The largest float not above x.
+float FloatAtMost(double x) {
+    const float f = static_cast<float>(x);
+    return f > x ? std::nextafter(f, -INFINITY) : f;
+}
+
+float FloatAtLeast(long double x) {
+    const float f = static_cast<float>(x);
+    return f < x ? std::nextafter(f, INFINITY) : f;
+}
+
 float FloatAtMost(long double x) {
     const float f = static_cast<float>(x);
     return f > x ? std::nextafter(f, -INFINITY) : f;
@@ -43,29 +55,100 @@ void Bounds(float m, double band, float& low, float& high) {
     high = FloatAtMost(static_cast<long double>(m) + band);
 }
 
-// Sorts a and b so that a <= b.
-inline void Order(float& a, float& b) {
-    const float lo = std::min(a, b);
-    b = std::max(a, b);
+using TFloats = float __attribute__((vector_size(32)));
+using TMasks = std::int32_t __attribute__((vector_size(32)));
+constexpr int Lanes = 8;
+
+// The helpers below pass eight-float vectors by value: inlined into each clone of their caller,
+// they take its instruction set (a call between clones would disagree on how vectors are passed).
+#define QV_VECTOR_INLINE inline __attribute__((always_inline))
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Sorts a and b so that a <= b, lane by lane.
+template <class T> QV_VECTOR_INLINE void Order(T& a, T& b) {
+    const T lo = a < b ? a : b;
+    b = a < b ? b : a;
     a = lo;
 }
 
 // The median of nine: each row of three sorted, then the middle of the largest of the
-// smallest, the middle of the middles and the smallest of the largest.
-inline float MedianOf9(const float* r0, const float* r1, const float* r2, int c) {
-    float a0 = r0[0], a1 = r0[c], a2 = r0[2 * c];
-    float b0 = r1[0], b1 = r1[c], b2 = r1[2 * c];
-    float d0 = r2[0], d1 = r2[c], d2 = r2[2 * c];
+// smallest, the middle of the middles and the smallest of the largest. Exact for any totally
+// ordered values, so lanes of eight neighbouring samples give the insertion sort's median.
+template <class T>
+QV_VECTOR_INLINE T MedianOf9(T a0, T a1, T a2, T b0, T b1, T b2, T d0, T d1, T d2) {
     Order(a0, a1), Order(a1, a2), Order(a0, a1);
     Order(b0, b1), Order(b1, b2), Order(b0, b1);
     Order(d0, d1), Order(d1, d2), Order(d0, d1);
-    const float lows = std::max(std::max(a0, b0), d0);
-    const float highs = std::min(std::min(a2, b2), d2);
-    float mid0 = a1, mid1 = b1, mid2 = d1;
-    Order(mid0, mid1), Order(mid1, mid2), Order(mid0, mid1);
-    float x = lows, y = mid1, z = highs;
-    Order(x, y), Order(y, z), Order(x, y);
-    return y;
+    T lows = a0 < b0 ? b0 : a0;
+    lows = lows < d0 ? d0 : lows;
+    T highs = a2 < b2 ? a2 : b2;
+    highs = highs < d2 ? highs : d2;
+    Order(a1, b1), Order(b1, d1), Order(a1, b1);
+    Order(lows, b1), Order(b1, highs), Order(lows, b1);
+    return b1;
+}
+
+template <class T> QV_VECTOR_INLINE T Load(const float* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The 3 x 3 medians of one row from the middle three of the five padded rows.
+template <class T> QV_VECTOR_INLINE T Medians(const float* const rows[5], int channels, int i) {
+    const int c = channels;
+    return MedianOf9(
+        Load<T>(rows[1] + i + c), Load<T>(rows[1] + i + 2 * c), Load<T>(rows[1] + i + 3 * c),
+        Load<T>(rows[2] + i + c), Load<T>(rows[2] + i + 2 * c), Load<T>(rows[2] + i + 3 * c),
+        Load<T>(rows[3] + i + c), Load<T>(rows[3] + i + 2 * c), Load<T>(rows[3] + i + 3 * c));
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+RowMedians(const float* const rows[5], int channels, int samples, float* out) {
+    int i = 0;
+    for (; i + Lanes <= samples; i += Lanes) {
+        const TFloats m = Medians<TFloats>(rows, channels, i);
+        std::memcpy(out + i, &m, sizeof m);
+    }
+    for (; i < samples; ++i)
+        out[i] = Medians<float>(rows, channels, i);
+}
+
+// The band mean of sample i: the 25 samples of its window in order, those within the band
+// added, those outside adding +0 (their bits masked off), which leaves a sum as it is. Eight
+// samples at a time, without a branch.
+QV_VECTOR_INLINE void BandMeans8(const float* const rows[5], int channels, int i, const float* low,
+                                 const float* high, float* out) {
+    TFloats lo, hi;
+    std::memcpy(&lo, low + i, sizeof lo);
+    std::memcpy(&hi, high + i, sizeof hi);
+    TFloats sum = {};
+    TMasks count = {};
+    for (int k = 0; k < 5; ++k)
+        for (int l = 0; l < 5; ++l) {
+            TFloats x;
+            std::memcpy(&x, rows[k] + i + l * channels, sizeof x);
+            const TMasks inside = (x >= lo) & (x <= hi);
+            sum += reinterpret_cast<TFloats>(reinterpret_cast<TMasks>(x) & inside);
+            count -= inside;
+        }
+    count += count == 0 ? 1 : 0;
+    const TFloats mean = sum / __builtin_convertvector(count, TFloats);
+    std::memcpy(out + i, &mean, sizeof mean);
+}
+
+float BandMean(const float* const rows[5], int channels, int i, float low, float high) {
+    float sum = 0;
+    int count = 0;
+    for (int k = 0; k < 5; ++k)
+        for (int l = 0; l < 5; ++l) {
+            const float x = rows[k][i + l * channels];
+            if (x >= low && x <= high) {
+                sum += x;
+                ++count;
+            }
+        }
+    return sum / static_cast<float>(count == 0 ? 1 : count);
 }
 
 // The band means of one row: samples floats (width x channels) from the five padded rows
@@ -74,23 +157,11 @@ __attribute__((target_clones("avx2", "default"))) void BandMeans(const float* co
                                                                  int channels, int samples,
                                                                  const float* low,
                                                                  const float* high, float* out) {
-    constexpr int Block = 64;
-    for (int i0 = 0; i0 < samples; i0 += Block) {
-        const int n = std::min(Block, samples - i0);
-        float sum[Block] = {};
-        float count[Block] = {};
-        for (int k = 0; k < 5; ++k)
-            for (int l = 0; l < 5; ++l) {
-                const float* v = rows[k] + i0 + l * channels;
-                for (int j = 0; j < n; ++j) {
-                    const bool inside = v[j] >= low[i0 + j] && v[j] <= high[i0 + j];
-                    sum[j] += inside ? v[j] : 0.0f;
-                    count[j] += inside ? 1.0f : 0.0f;
-                }
-            }
-        for (int j = 0; j < n; ++j)
-            out[i0 + j] = sum[j] / (count[j] == 0 ? 1.0f : count[j]);
-    }
+    int i = 0;
+    for (; i + Lanes <= samples; i += Lanes)
+        BandMeans8(rows, channels, i, low, high, out);
+    for (; i < samples; ++i)
+        out[i] = BandMean(rows, channels, i, low[i], high[i]);
 }
 
 class TDWMTMProcess final : public TPlaneProcess {
@@ -161,11 +232,9 @@ private:
         const float* around[5];
         for (int y = first; y < last; ++y) {
             padded.Around(y, around);
-            for (int i = 0; i < samples; ++i) {
-                const float m = MedianOf9(around[1] + i + channels, around[2] + i + channels,
-                                          around[3] + i + channels, channels);
-                Bounds(m, FBand, low[i], high[i]);
-            }
+            RowMedians(around, channels, samples, row.data());
+            for (int i = 0; i < samples; ++i)
+                Bounds(row[static_cast<std::size_t>(i)], FBand, low[i], high[i]);
             BandMeans(around, channels, samples, low.data(), high.data(), row.data());
             done(y, row.data());
         }
