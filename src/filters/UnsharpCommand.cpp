@@ -19,24 +19,32 @@ public:
         : FRadius(static_cast<int>(std::nearbyint(params.Radius))), FAmount(params.Amount),
           FFacts(facts) {}
 
-    TShape Shape() const override { return TShape::Neighbourhood; }
+    // The blur holds all that a row needs of its neighbours, so rows are sharpened in place.
+    TShape Shape() const override { return TShape::InPlace; }
 
     bool Prepare(TPlanes in, const TProgress& progress) override {
         try {
             const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
             FBlur.assign(pixels, 0.0f);
             std::vector<float> temp(pixels);
-            const float* luminance = in.Grey ? in.Grey->Data() : nullptr;
-            if (in.Colour) {
-                FYuv.assign(in.Colour->Data(), in.Colour->Data() + 3 * pixels);
-                ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
-                    RGBToYUV(FYuv.data() + std::size_t{3} * FFacts.Width * a,
-                             static_cast<std::size_t>(FFacts.Width) * (b - a));
-                });
-                luminance = FYuv.data();
-            }
-            return BoxBlur(luminance, in.Grey ? 1 : 3, FFacts.Width, FFacts.Height, FRadius,
-                           FBlur.data(), temp.data(), progress);
+            if (in.Grey)
+                return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
+                               FBlur.data(), temp.data(), progress);
+            // The luminance into the blur plane first; the blur then takes its place.
+            std::vector<float> luminance(pixels);
+            ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
+                std::vector<float> yuv(std::size_t{3} * FFacts.Width);
+                for (int y = a; y < b; ++y) {
+                    const float* rgb = in.Colour->Row(y);
+                    std::copy(rgb, rgb + yuv.size(), yuv.begin());
+                    RGBToYUV(yuv.data(), static_cast<std::size_t>(FFacts.Width));
+                    float* out = luminance.data() + static_cast<std::size_t>(y) * FFacts.Width;
+                    for (int x = 0; x < FFacts.Width; ++x)
+                        out[x] = yuv[std::size_t{3} * x];
+                }
+            });
+            return BoxBlur(luminance.data(), 1, FFacts.Width, FFacts.Height, FRadius, FBlur.data(),
+                           temp.data(), progress);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -49,8 +57,8 @@ public:
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         LinearGreyDisplay(row, bgr, width, FFacts.DisplayMin, FFacts.DisplayMax);
     }
-    void ColourRow(const TDataContainerRGB&, int y, float* out) const override {
-        SharpenedRGB(y, out);
+    void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
+        SharpenedRGB(in.Row(y), y, out);
         ClampRowToColour(out, 3 * FFacts.Width, FFacts);
     }
 
@@ -64,7 +72,7 @@ public:
         const bool wide = facts.Kind == TImageKind::RGB48;
         std::vector<float> rgb(std::size_t{3} * facts.Width);
         for (int y = first; y < last; ++y) {
-            SharpenedRGB(y, rgb.data());
+            SharpenedRGB(in.Colour->Row(y), y, rgb.data());
             std::uint8_t* bgr = screen.Row(y);
             for (int x = 0; x < facts.Width; ++x, bgr += 3)
                 for (int c = 0; c < 3; ++c)
@@ -90,11 +98,11 @@ private:
         }
     }
 
-    // Row y's sharpened luminance with its U and V, back in R, G, B.
-    void SharpenedRGB(int y, float* rgb) const {
-        const float* yuv = FYuv.data() + std::size_t{3} * FFacts.Width * y;
-        std::copy(yuv, yuv + std::size_t{3} * FFacts.Width, rgb);
-        Sharpen(yuv, 3, Blur(y), rgb, FFacts.Width);
+    // Row y (in, R, G, B) as Y, U, V, its luminance sharpened, back in R, G, B (rgb may be in).
+    void SharpenedRGB(const float* in, int y, float* rgb) const {
+        if (in != rgb) std::copy(in, in + std::size_t{3} * FFacts.Width, rgb);
+        RGBToYUV(rgb, static_cast<std::size_t>(FFacts.Width));
+        Sharpen(rgb, 3, Blur(y), rgb, FFacts.Width);
         YUVToRGB(rgb, static_cast<std::size_t>(FFacts.Width));
     }
 
@@ -108,7 +116,6 @@ private:
     float FAmount;
     TImageFacts FFacts;
     std::vector<float> FBlur;
-    std::vector<float> FYuv; // colour images: Y, U, V per pixel
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The unsharp mask as a processing command: its set-up (Prepare) computes the blur of the grey
-// plane or of the luminance, with the colour image's Y, U and V; its rows sharpen and convert
-// back.
+// plane or of the colour image's luminance; its rows, in place, convert a colour row to Y, U, V,
+// sharpen Y and convert back.
 #include "UnsharpMask.h"
 #include "adjust/AdjustSession.h"
 
