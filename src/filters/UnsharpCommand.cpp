@@ -25,26 +25,28 @@ public:
     bool Prepare(TPlanes in, const TProgress& progress) override {
         try {
             const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
-            FBlur.assign(pixels, 0.0f);
-            std::vector<float> temp(pixels);
+            // Every sample of both is written before it is read: no zero-fill.
+            FBlur = std::make_unique_for_overwrite<float[]>(pixels);
+            const auto temp = std::make_unique_for_overwrite<float[]>(pixels);
             if (in.Grey)
                 return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
-                               FBlur.data(), temp.data(), progress);
-            // The luminance into the blur plane first; the blur then takes its place.
-            std::vector<float> luminance(pixels);
+                               FBlur.get(), temp.get(), progress);
+            // The luminance goes into the blur plane first: the horizontal pass reads it from
+            // there into temp, and the vertical pass writes the blur over it.
+            float* luminance = FBlur.get();
             ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
                 std::vector<float> yuv(std::size_t{3} * FFacts.Width);
                 for (int y = a; y < b; ++y) {
                     const float* rgb = in.Colour->Row(y);
                     std::copy(rgb, rgb + yuv.size(), yuv.begin());
                     RGBToYUV(yuv.data(), static_cast<std::size_t>(FFacts.Width));
-                    float* out = luminance.data() + static_cast<std::size_t>(y) * FFacts.Width;
+                    float* out = luminance + static_cast<std::size_t>(y) * FFacts.Width;
                     for (int x = 0; x < FFacts.Width; ++x)
                         out[x] = yuv[std::size_t{3} * x];
                 }
             });
-            return BoxBlur(luminance.data(), 1, FFacts.Width, FFacts.Height, FRadius, FBlur.data(),
-                           temp.data(), progress);
+            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur.get(),
+                           temp.get(), progress);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -82,7 +84,7 @@ public:
 
 private:
     const float* Blur(int y) const {
-        return FBlur.data() + static_cast<std::size_t>(y) * FFacts.Width;
+        return FBlur.get() + static_cast<std::size_t>(y) * FFacts.Width;
     }
 
     // k x in - (k - 1) x blur, with in at every step-th float.
@@ -115,7 +117,7 @@ private:
     int FRadius;
     float FAmount;
     TImageFacts FFacts;
-    std::vector<float> FBlur;
+    std::unique_ptr<float[]> FBlur;
 };
 
 } // namespace

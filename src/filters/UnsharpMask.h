@@ -25,8 +25,8 @@ bool IsValid(const TUnsharpParams& params);
 
 // The box blur of a width x height plane whose sample (x, y) is at in[(x + y x width) x step]:
 // into blur (width x height floats, row by row), using temp of the same size, on the program's
-// threads. Progress: half after the horizontal pass, all after the vertical one. False when
-// cancelled (blur then holds no result).
+// threads; in may be blur itself (with step 1). Progress: half after the horizontal pass, all
+// after the vertical one. False when cancelled (blur then holds no result).
 bool BoxBlur(const float* in, int step, int width, int height, int radius, float* blur, float* temp,
              const TProgress& progress);
 
