@@ -103,6 +103,36 @@ template <class T> QV_VECTOR_INLINE T Medians(const float* const rows[5], int ch
         Load<T>(rows[3] + i + c), Load<T>(rows[3] + i + 2 * c), Load<T>(rows[3] + i + 3 * c));
 }
 
+// Bounds of a row of medians. When the band is a float and m - band and m + band come out of
+// float arithmetic without a rounding error (the two-sum's error is 0 in every lane), they are
+// the exact bounds; other groups go through Bounds.
+__attribute__((target_clones("avx2", "default"))) void
+RowBounds(const float* medians, int samples, double band, float* low, float* high) {
+    const float b = static_cast<float>(band);
+    int i = 0;
+    if (static_cast<double>(b) == band)
+        for (; i + Lanes <= samples; i += Lanes) {
+            const TFloats m = Load<TFloats>(medians + i);
+            const TFloats below = m - b, above = m + b;
+            const TFloats belowBack = below - m, aboveBack = above - m;
+            const TFloats belowError = (m - (below - belowBack)) + (-b - belowBack);
+            const TFloats aboveError = (m - (above - aboveBack)) + (b - aboveBack);
+            const TMasks exact = (belowError == 0) & (aboveError == 0);
+            bool all = true;
+            for (int j = 0; j < Lanes; ++j)
+                all = all && exact[j] != 0;
+            if (all) {
+                std::memcpy(low + i, &below, sizeof below);
+                std::memcpy(high + i, &above, sizeof above);
+            } else {
+                for (int j = 0; j < Lanes; ++j)
+                    Bounds(medians[i + j], band, low[i + j], high[i + j]);
+            }
+        }
+    for (; i < samples; ++i)
+        Bounds(medians[i], band, low[i], high[i]);
+}
+
 __attribute__((target_clones("avx2", "default"))) void
 RowMedians(const float* const rows[5], int channels, int samples, float* out) {
     int i = 0;
@@ -233,8 +263,7 @@ private:
         for (int y = first; y < last; ++y) {
             padded.Around(y, around);
             RowMedians(around, channels, samples, row.data());
-            for (int i = 0; i < samples; ++i)
-                Bounds(row[static_cast<std::size_t>(i)], FBand, low[i], high[i]);
+            RowBounds(row.data(), samples, FBand, low.data(), high.data());
             BandMeans(around, channels, samples, low.data(), high.data(), row.data());
             done(y, row.data());
         }
