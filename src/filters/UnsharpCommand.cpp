@@ -1,6 +1,7 @@
 #include "UnsharpCommand.h"
 
 #include "GreyClamp.h"
+#include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
 #include "core/Precise.h"
 #include "core/YUV.h"
@@ -25,15 +26,16 @@ public:
     bool Prepare(TPlanes in, const TProgress& progress) override {
         try {
             const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
-            // Every sample of both is written before it is read: no zero-fill.
-            FBlur = std::make_unique_for_overwrite<float[]>(pixels);
-            const auto temp = std::make_unique_for_overwrite<float[]>(pixels);
+            // Page blocks: huge pages, where fresh 4 KiB pages would cost a fault each.
+            TPageBuffer temp;
+            if (!FBlur.Allocate(pixels * sizeof(float)) || !temp.Allocate(pixels * sizeof(float)))
+                return false;
             if (in.Grey)
                 return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
-                               FBlur.get(), temp.get(), progress);
+                               FBlur.As<float>(), temp.As<float>(), progress);
             // The luminance goes into the blur plane first: the horizontal pass reads it from
             // there into temp, and the vertical pass writes the blur over it.
-            float* luminance = FBlur.get();
+            float* luminance = FBlur.As<float>();
             ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
                 std::vector<float> yuv(std::size_t{3} * FFacts.Width);
                 for (int y = a; y < b; ++y) {
@@ -45,8 +47,8 @@ public:
                         out[x] = yuv[std::size_t{3} * x];
                 }
             });
-            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur.get(),
-                           temp.get(), progress);
+            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur.As<float>(),
+                           temp.As<float>(), progress);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -84,7 +86,7 @@ public:
 
 private:
     const float* Blur(int y) const {
-        return FBlur.get() + static_cast<std::size_t>(y) * FFacts.Width;
+        return FBlur.As<float>() + static_cast<std::size_t>(y) * FFacts.Width;
     }
 
     // k x in - (k - 1) x blur, with in at every step-th float.
@@ -117,7 +119,7 @@ private:
     int FRadius;
     float FAmount;
     TImageFacts FFacts;
-    std::unique_ptr<float[]> FBlur;
+    TPageBuffer FBlur;
 };
 
 } // namespace
