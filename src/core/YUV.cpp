@@ -33,6 +33,11 @@ void RGBToYUV(float* pixels, std::size_t count) {
     }
 }
 
+void RGBToLuminance(const float* pixels, std::size_t count, float* y) {
+    for (std::size_t i = 0; i < count; ++i, pixels += 3)
+        y[i] = Combine(0.299L, 0.587L, 0.114L, pixels[0], pixels[1], pixels[2]);
+}
+
 void YUVToRGB(float* pixels, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i, pixels += 3) {
         const float y = pixels[0], u = pixels[1], v = pixels[2];

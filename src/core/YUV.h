@@ -13,5 +13,7 @@ namespace qv {
 // Both convert count pixels of three floats in place.
 void RGBToYUV(float* pixels, std::size_t count);
 void YUVToRGB(float* pixels, std::size_t count);
+// The Y of count pixels (three floats each) into y: what RGBToYUV puts first.
+void RGBToLuminance(const float* pixels, std::size_t count, float* y);
 
 } // namespace qv

@@ -37,15 +37,8 @@ public:
             // there into temp, and the vertical pass writes the blur over it.
             float* luminance = FBlur.As<float>();
             ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
-                std::vector<float> yuv(std::size_t{3} * FFacts.Width);
-                for (int y = a; y < b; ++y) {
-                    const float* rgb = in.Colour->Row(y);
-                    std::copy(rgb, rgb + yuv.size(), yuv.begin());
-                    RGBToYUV(yuv.data(), static_cast<std::size_t>(FFacts.Width));
-                    float* out = luminance + static_cast<std::size_t>(y) * FFacts.Width;
-                    for (int x = 0; x < FFacts.Width; ++x)
-                        out[x] = yuv[std::size_t{3} * x];
-                }
+                RGBToLuminance(in.Colour->Row(a), static_cast<std::size_t>(FFacts.Width) * (b - a),
+                               luminance + static_cast<std::size_t>(a) * FFacts.Width);
             });
             return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur.As<float>(),
                            temp.As<float>(), progress);
