@@ -16,8 +16,8 @@ namespace {
 constexpr int RowsAtOnce = 8;
 
 // The horizontal pass over rows first … last - 1.
-void HorizontalRows(const float* in, int step, int width, int height, int radius, float* out,
-                    int first, int last) {
+void HorizontalRows(const float* in, int step, int width, int radius, float* out, int first,
+                    int last) {
     const int n = 2 * radius + 1;
     const float divisor = static_cast<float>(n);
     const int padded = width + n;
@@ -45,7 +45,6 @@ void HorizontalRows(const float* in, int step, int width, int height, int radius
                 out[static_cast<std::size_t>(y0 + r) * width + x] = sums[r] / divisor;
             }
     }
-    (void)height;
 }
 
 // The vertical pass over columns first … last - 1, a row of running sums at a time.
@@ -94,7 +93,7 @@ bool BoxBlur(const float* in, int step, int width, int height, int radius, float
                  [&](int a, int b) {
                      for (int i = a; i < b && !stopped; ++i) {
                          if (progress.Cancelled()) stopped = true;
-                         HorizontalRows(in, step, width, height, radius, temp, i * Band,
+                         HorizontalRows(in, step, width, radius, temp, i * Band,
                                         std::min(height, (i + 1) * Band));
                      }
                  });
