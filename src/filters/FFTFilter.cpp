@@ -2,7 +2,6 @@
 
 #include "FrequencyFilter.h"
 #include "core/Precise.h"
-#include "core/YUV.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,12 +89,7 @@ bool RunFFTFilter(const TFFTFilterParams& params, const TImageFacts& facts, TPla
     const auto filter = [&](TDataContainer& channel, int, const TProgress& step) {
         return FilterPlane(params, channel, work, step);
     };
-    if (!IsHighpass(params.Kind)) return FilterChannels(colour, work, filter, 3, progress);
-    const std::size_t pixels = static_cast<std::size_t>(facts.Width) * facts.Height;
-    RGBToYUV(colour.Data(), pixels);
-    if (!FilterChannels(colour, work, filter, 1, progress)) return false;
-    YUVToRGB(colour.Data(), pixels);
-    return true;
+    return FilterColour(colour, work, filter, !IsHighpass(params.Kind), progress);
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "FrequencyFilter.h"
 
 #include "core/ParallelRows.h"
+#include "core/YUV.h"
 #include "fourier/FFT.h"
 #include "fourier/PadPlane.h"
 
@@ -106,6 +107,17 @@ bool FilterChannels(TDataContainerRGB& colour, const TFrequencyWork& work,
         for (std::size_t i = 0; i < pixels; ++i)
             out[3 * i + c] = samples[i];
     }
+    return true;
+}
+
+bool FilterColour(TDataContainerRGB& colour, const TFrequencyWork& work,
+                  const std::function<bool(TDataContainer&, int, const TProgress&)>& filter,
+                  bool perChannel, const TProgress& progress) {
+    if (perChannel) return FilterChannels(colour, work, filter, 3, progress);
+    const std::size_t pixels = static_cast<std::size_t>(colour.Width()) * colour.Height();
+    RGBToYUV(colour.Data(), pixels);
+    if (!FilterChannels(colour, work, filter, 1, progress)) return false;
+    YUVToRGB(colour.Data(), pixels);
     return true;
 }
 

@@ -57,4 +57,10 @@ bool FilterChannels(TDataContainerRGB& colour, const TFrequencyWork& work,
                     const std::function<bool(TDataContainer&, int, const TProgress&)>& filter,
                     int channels, const TProgress& progress);
 
+// Colour planes filtered channel by channel, or on their luminance alone (converted to Y, U, V,
+// the Y channel filtered, converted back).
+bool FilterColour(TDataContainerRGB& colour, const TFrequencyWork& work,
+                  const std::function<bool(TDataContainer&, int, const TProgress&)>& filter,
+                  bool perChannel, const TProgress& progress);
+
 } // namespace qv

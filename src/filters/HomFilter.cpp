@@ -2,7 +2,6 @@
 
 #include "FrequencyFilter.h"
 #include "core/Precise.h"
-#include "core/YUV.h"
 
 #include <cmath>
 
@@ -57,12 +56,7 @@ bool RunHomFilter(const THomFilterParams& params, const TImageFacts& facts, TPla
     const auto filter = [&](TDataContainer& channel, int, const TProgress& step) {
         return FilterPlane(params, channel, work, step);
     };
-    if (params.PerChannel) return FilterChannels(colour, work, filter, 3, progress);
-    const std::size_t pixels = static_cast<std::size_t>(facts.Width) * facts.Height;
-    RGBToYUV(colour.Data(), pixels);
-    if (!FilterChannels(colour, work, filter, 1, progress)) return false;
-    YUVToRGB(colour.Data(), pixels);
-    return true;
+    return FilterColour(colour, work, filter, params.PerChannel, progress);
 }
 
 } // namespace qv

@@ -1,5 +1,6 @@
 // Our files must read the same in cfitsio, and cfitsio's files the same in ours.
 #include "core/FITS.h"
+#include "support/CfitsioCheck.h"
 #include "support/TempDir.h"
 
 #include <fitsio.h>
@@ -14,15 +15,6 @@ using qv::test::TTempDir;
 
 namespace {
 
-// Stops the test at the first cfitsio error, with cfitsio's own words.
-#define FITS_OK(call)                                                                              \
-    do {                                                                                           \
-        int status_ = 0;                                                                           \
-        call;                                                                                      \
-        char text_[FLEN_STATUS] = "";                                                              \
-        fits_get_errstatus(status_, text_);                                                        \
-        ASSERT_EQ(status_, 0) << #call << ": " << text_;                                           \
-    } while (0)
 
 struct TCfitsio : ::testing::Test {
     TTempDir Dir;

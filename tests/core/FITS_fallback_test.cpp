@@ -1,6 +1,7 @@
 // FITS files the basic reader refuses, opened as the document opens them: through cfitsio, with
 // files written by cfitsio itself. And what a save of a FITS image writes, read back by cfitsio.
 #include "core/fimage.h"
+#include "support/CfitsioCheck.h"
 #include "support/TempDir.h"
 
 #include <fitsio.h>
@@ -18,14 +19,6 @@ using qv::test::TTempDir;
 
 namespace {
 
-#define FITS_OK(call)                                                                              \
-    do {                                                                                           \
-        int status_ = 0;                                                                           \
-        call;                                                                                      \
-        char text_[FLEN_STATUS] = "";                                                              \
-        fits_get_errstatus(status_, text_);                                                        \
-        ASSERT_EQ(status_, 0) << #call << ": " << text_;                                           \
-    } while (0)
 
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
