@@ -141,7 +141,10 @@ protected:
             std::make_unique<TWorker>(facts, Dispatcher(), MessageBase(), DoneEvent(), Rule());
         // The set-up the preview ran for these parameters is not run again.
         const auto* preview = static_cast<const TPreview*>(PreviewThread());
-        worker->SetParams(FOkParams, preview ? preview->PreparedFor(FOkParams) : nullptr);
+        if (preview)
+            worker->SetParams(FOkParams, preview->PreparedFor(FOkParams), preview->LastPrepared());
+        else
+            worker->SetParams(FOkParams);
         return worker;
     }
 

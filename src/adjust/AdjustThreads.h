@@ -143,13 +143,19 @@ public:
         }
         return nullptr;
     }
+    // The process prepared last, whatever its parameters: a later one may take its set-up.
+    std::shared_ptr<const TPlaneProcess> LastPrepared() const {
+        std::lock_guard lock(FMutex);
+        return FPrepared;
+    }
 
 protected:
     std::shared_ptr<const TPlaneProcess> BuildProcess(const TProgress& progress) override {
         const std::shared_ptr<const P> p = FParams.load();
         if (!p) return nullptr;
         if (auto kept = PreparedFor(*p)) return kept;
-        TPreparedProcess made = PrepareProcess<P, Make>(*p, Facts(), Planes(), progress);
+        TPreparedProcess made =
+            PrepareProcess<P, Make>(*p, Facts(), Planes(), progress, LastPrepared().get());
         if (!made.Ok || !made.Process) return nullptr;
         std::shared_ptr<const TPlaneProcess> process = std::move(made.Process);
         std::lock_guard lock(FMutex);
@@ -170,22 +176,27 @@ class TWorkerThreadOf final : public TWorkerThread {
 public:
     using TWorkerThread::TWorkerThread;
     // Written before Resume, read only by the thread afterwards. A prepared process, when given,
-    // is the one the preview made for the same parameters.
-    void SetParams(const P& params, std::shared_ptr<const TPlaneProcess> prepared = nullptr) {
+    // is the one the preview made for the same parameters; an earlier one, one the preview made
+    // for other parameters, whose set-up the worker's process may take.
+    void SetParams(const P& params, std::shared_ptr<const TPlaneProcess> prepared = nullptr,
+                   std::shared_ptr<const TPlaneProcess> earlier = nullptr) {
         FParams = params;
         FPrepared = std::move(prepared);
+        FEarlier = std::move(earlier);
     }
 
 protected:
     std::shared_ptr<const TPlaneProcess> BuildProcess(const TProgress& progress) override {
         if (FPrepared) return FPrepared;
-        TPreparedProcess made = PrepareProcess<P, Make>(FParams, Facts(), Planes(), progress);
+        TPreparedProcess made =
+            PrepareProcess<P, Make>(FParams, Facts(), Planes(), progress, FEarlier.get());
         return made.Ok ? std::move(made.Process) : nullptr;
     }
 
 private:
     P FParams{};
     std::shared_ptr<const TPlaneProcess> FPrepared;
+    std::shared_ptr<const TPlaneProcess> FEarlier;
 };
 
 } // namespace qv

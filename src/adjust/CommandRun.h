@@ -21,7 +21,8 @@ using TMakeProcess = std::unique_ptr<TPlaneProcess> (*)(const P&, const TImageFa
 bool RunProcess(const TPlaneProcess& process, const TImageFacts& facts, TPlanes planes,
                 const TProgress& progress, TProgressRule rule = TProgressRule::RowsDone);
 
-// Makes the process and runs its set-up over the planes. Made is false when the parameters
+// Makes the process and runs its set-up over the planes, or takes the set-up of an earlier
+// process of the command over the same pixels when that serves. Made is false when the parameters
 // change nothing; Ok is false when the set-up was cancelled or had no memory.
 struct TPreparedProcess {
     std::unique_ptr<TPlaneProcess> Process;
@@ -29,9 +30,11 @@ struct TPreparedProcess {
 };
 template <class P, TMakeProcess<P> Make>
 TPreparedProcess PrepareProcess(const P& params, const TImageFacts& facts, TPlanes planes,
-                                const TProgress& progress) {
+                                const TProgress& progress,
+                                const TPlaneProcess* earlier = nullptr) {
     TPreparedProcess made{Make(params, facts)};
-    made.Ok = !made.Process || made.Process->Prepare(planes, progress);
+    made.Ok = !made.Process || (earlier && made.Process->TakeSetUp(*earlier)) ||
+              made.Process->Prepare(planes, progress);
     return made;
 }
 

@@ -60,6 +60,10 @@ public:
     // the process is made and before any row; the preview and the worker then share the process.
     // False when cancelled or out of memory.
     virtual bool Prepare(TPlanes /*in*/, const TProgress& /*progress*/) { return true; }
+    // Instead of Prepare: takes over the set-up of an earlier process of the same command over the
+    // same pixels when it serves these parameters too (a blur whose radius did not change). True
+    // when taken; Prepare is then not run.
+    virtual bool TakeSetUp(const TPlaneProcess& /*earlier*/) { return false; }
 
     // Grey: the result of row y from the input plane into out (Width samples). InPlace: out may
     // be the input's own row y.

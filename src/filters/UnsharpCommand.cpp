@@ -4,15 +4,51 @@
 #include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
 #include "core/Precise.h"
+#include "core/PreciseLanes.h"
 #include "core/YUV.h"
 
 #include <cmath>
+#include <memory>
 #include <new>
 #include <vector>
 
 namespace qv {
 
 namespace {
+
+using namespace lanes;
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+float Sharpened(float k, float v, float b) {
+    return ExtendedToFloat(
+        [&] { return static_cast<double>(k) * v - (static_cast<double>(k) - 1) * b; },
+        [&] { return static_cast<long double>(k) * v - (static_cast<long double>(k) - 1) * b; });
+}
+
+// k x in - (k - 1) x blur for count samples, in (and out) at every step-th float (1 or 3); four
+// at a time where the double results settle their floats (PreciseLanes.h).
+__attribute__((target_clones("avx2", "default"))) void
+SharpenRow(float k, const float* in, int step, const float* blur, float* out, int count) {
+    const double kd = k, k1 = static_cast<double>(k) - 1;
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const float* v = in + static_cast<std::size_t>(x) * step;
+        const TDoubles d = kd * (step == 1 ? Doubles(v) : Channel(v, 0)) - k1 * Doubles(blur + x);
+        TFloats f;
+        if (Settled(d, f)) {
+            for (int j = 0; j < 4; ++j)
+                out[static_cast<std::size_t>(x + j) * step] = f[j];
+            continue;
+        }
+        for (int j = x; j < x + 4; ++j)
+            out[static_cast<std::size_t>(j) * step] =
+                Sharpened(k, in[static_cast<std::size_t>(j) * step], blur[j]);
+    }
+    for (; x < count; ++x)
+        out[static_cast<std::size_t>(x) * step] =
+            Sharpened(k, in[static_cast<std::size_t>(x) * step], blur[x]);
+}
 
 class TUnsharpProcess final : public TPlaneProcess {
 public:
@@ -23,24 +59,36 @@ public:
     // The blur holds all that a row needs of its neighbours, so rows are sharpened in place.
     TShape Shape() const override { return TShape::InPlace; }
 
+    // A blur of the same radius over the same pixels serves a new amount as it is.
+    bool TakeSetUp(const TPlaneProcess& earlier) override {
+        const auto* other = dynamic_cast<const TUnsharpProcess*>(&earlier);
+        if (!other || other->FRadius != FRadius || other->FFacts.Width != FFacts.Width ||
+            other->FFacts.Height != FFacts.Height || other->FFacts.Kind != FFacts.Kind)
+            return false;
+        FBlur = other->FBlur;
+        return true;
+    }
+
     bool Prepare(TPlanes in, const TProgress& progress) override {
         try {
             const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
             // Page blocks: huge pages, where fresh 4 KiB pages would cost a fault each.
+            auto blur = std::make_shared<TPageBuffer>();
             TPageBuffer temp;
-            if (!FBlur.Allocate(pixels * sizeof(float)) || !temp.Allocate(pixels * sizeof(float)))
+            if (!blur->Allocate(pixels * sizeof(float)) || !temp.Allocate(pixels * sizeof(float)))
                 return false;
+            FBlur = blur;
             if (in.Grey)
                 return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
-                               FBlur.As<float>(), temp.As<float>(), progress);
+                               FBlur->As<float>(), temp.As<float>(), progress);
             // The luminance goes into the blur plane first: the horizontal pass reads it from
             // there into temp, and the vertical pass writes the blur over it.
-            float* luminance = FBlur.As<float>();
+            float* luminance = FBlur->As<float>();
             ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
                 RGBToLuminance(in.Colour->Row(a), static_cast<std::size_t>(FFacts.Width) * (b - a),
                                luminance + static_cast<std::size_t>(a) * FFacts.Width);
             });
-            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur.As<float>(),
+            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur->As<float>(),
                            temp.As<float>(), progress);
         } catch (const std::bad_alloc&) {
             return false;
@@ -79,20 +127,12 @@ public:
 
 private:
     const float* Blur(int y) const {
-        return FBlur.As<float>() + static_cast<std::size_t>(y) * FFacts.Width;
+        return FBlur->As<float>() + static_cast<std::size_t>(y) * FFacts.Width;
     }
 
     // k x in - (k - 1) x blur, with in at every step-th float.
     void Sharpen(const float* in, int step, const float* blur, float* out, int count) const {
-        const float k = FAmount;
-        for (int x = 0; x < count; ++x) {
-            const float v = in[static_cast<std::size_t>(x) * step], b = blur[x];
-            out[static_cast<std::size_t>(x) * step] = ExtendedToFloat(
-                [&] { return static_cast<double>(k) * v - (static_cast<double>(k) - 1) * b; },
-                [&] {
-                    return static_cast<long double>(k) * v - (static_cast<long double>(k) - 1) * b;
-                });
-        }
+        SharpenRow(FAmount, in, step, blur, out, count);
     }
 
     // Row y (in, R, G, B) as Y, U, V, its luminance sharpened, back in R, G, B (rgb may be in).
@@ -112,7 +152,8 @@ private:
     int FRadius;
     float FAmount;
     TImageFacts FFacts;
-    TPageBuffer FBlur;
+    // Shared with later processes of the same radius (TakeSetUp); read-only once made.
+    std::shared_ptr<const TPageBuffer> FBlur;
 };
 
 } // namespace

@@ -191,3 +191,36 @@ TEST(UnsharpMask, ProgressShowsTheBlurAsTheFirstHalfAndCancelKeepsThePlanes) {
 }
 
 } // namespace
+
+// A process of a new amount takes the blur of an earlier one of the same radius instead of
+// blurring again: given planes whose pixels it must not read for the blur, it still sharpens
+// against the earlier blur. A new radius, or another size, blurs again.
+TEST(UnsharpMask, NewAmountTakesTheEarlierBlurNewRadiusBlursAgain) {
+    std::mt19937 random(24);
+    for (TImageKind kind : {TImageKind::Grey32, TImageKind::RGB24}) {
+        TFilterPlanes p = RandomFilterPlanes(kind, 19, 11, random);
+        TFilterPlanes flat = MakeFilterPlanes(kind, 19, 11, [](int, int, int) { return 7.0f; });
+        flat.Facts = p.Facts;
+        const TPlanes image{p.Grey.get(), p.Colour.get()};
+        const TPlanes other{flat.Grey.get(), flat.Colour.get()};
+        const TPreparedProcess earlier = PrepareProcess<TUnsharpParams, MakeUnsharpProcess>(
+            {3, 0}, p.Facts, image, TProgress());
+        ASSERT_TRUE(earlier.Ok && earlier.Process);
+
+        const TUnsharpParams next{3, 5};
+        const TPreparedProcess taken = PrepareProcess<TUnsharpParams, MakeUnsharpProcess>(
+            next, p.Facts, other, TProgress(), earlier.Process.get());
+        ASSERT_TRUE(taken.Ok && taken.Process);
+        const std::vector<float> expected = Kept(p, Unclamped(p, next));
+        ASSERT_TRUE(RunProcess(*taken.Process, p.Facts, image, TProgress()));
+        EXPECT_EQ(p.Copy(), expected) << static_cast<int>(kind);
+
+        TImageFacts wider = p.Facts;
+        wider.Width += 1;
+        for (const auto& [params, facts] :
+             {std::pair{TUnsharpParams{4, 5}, p.Facts}, std::pair{TUnsharpParams{3, 5}, wider}}) {
+            auto fresh = MakeUnsharpProcess(params, facts);
+            EXPECT_FALSE(fresh->TakeSetUp(*earlier.Process)) << params.Radius;
+        }
+    }
+}
