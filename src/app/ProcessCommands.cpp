@@ -4,9 +4,13 @@
 #include "adjust/GammaForm.h"
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "filters/AdaptiveFilterForm.h"
+#include "filters/ConvFilterForm.h"
+#include "filters/CustomFilterForm.h"
 #include "filters/FFTFilterForm.h"
 #include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
+#include "filters/UnsharpMaskForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
 #include "view/DisplayModeForm.h"
@@ -33,6 +37,10 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessLevels", &MakeForm<TfrmLevels>},
     {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
     {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
+    {"acnProcessConvolutionFilter", &MakeForm<TfrmFilter>},
+    {"acnProcessCustomFilter", &MakeForm<TfrmCustomFilter>},
+    {"acnProcessAdaptive", &MakeForm<TfrmAdaptiveFilter>},
+    {"acnProcessUnsharpMask", &MakeForm<TfrmUnsharpMask>},
     {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
     {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
     {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>},

@@ -7,10 +7,14 @@ namespace qv {
 const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
+        {141, "convolution-filters.html"},
+        {161, "unsharp-mask.html"},
         {171, "gamma.html"},
         {191, "levels.html"},
         {261, "histogram-equalization.html"},
+        {281, "custom-filter.html"},
         {291, "median-filter.html"},
+        {301, "adaptive-filter.html"},
         {311, "fft-filter.html"},
         {321, "homomorphic-filter.html"},
         {440, "zoom.html"},

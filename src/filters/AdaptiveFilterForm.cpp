@@ -1,0 +1,84 @@
+#include "AdaptiveFilterForm.h"
+
+#include "view/KivSpin.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <cmath>
+
+namespace qv {
+
+TfrmAdaptiveFilter::TfrmAdaptiveFilter(IAdjustHost& host, QWidget* parent)
+    : TfrmAdjust(host, parent, QStringLiteral("Adaptive DW-MTM Filter"), 301) {
+    setObjectName(QStringLiteral("frmAdaptiveFilter"));
+    const TDWMTMParams defaults;
+    grpSettings = new QGroupBox(QStringLiteral("Settings"), this);
+    grpSettings->setObjectName(QStringLiteral("grpSettings"));
+    auto* grid = new QGridLayout(grpSettings);
+    const auto preview = [this] { RequestPreview(); };
+    // The standard deviation's range is set for each image as the dialog shows.
+    StdDev = MakeTrackSpin(grpSettings, grid, 0,
+                           {"StdDev", "Noise standard deviation", 0, 100, 5, 1, 0, 100, 1, 0},
+                           preview);
+    Threshold = MakeTrackSpin(
+        grpSettings, grid, 1,
+        {"Threshold", "Threshold", 0, 100, 5, 10, 0, 10, 0.5L, defaults.Threshold}, preview);
+    AddParameterGroup(grpSettings);
+}
+
+TDWMTMParams TfrmAdaptiveFilter::Params() const {
+    TDWMTMParams p;
+    p.StdDev = static_cast<float>(StdDev.Track->value());
+    p.Threshold = static_cast<float>(Threshold.Track->value()) / 10;
+    return p;
+}
+
+std::unique_ptr<IProcessSession> TfrmAdaptiveFilter::MakeSession(TDispatcher& dispatcher) {
+    return std::make_unique<TDWMTMSession>(Host(), dispatcher, DWMTMMessageBase,
+                                           TProgressRule::RowIndex);
+}
+
+// Colour: half the channel range; grey: half the data maximum (the bar's end rounded, the
+// spin's not).
+void TfrmAdaptiveFilter::SetUpForImage() {
+    const TImageFacts facts = FactsOf(Host().CurrentImage());
+    long double spinMax = 0;
+    switch (facts.Kind) {
+    case TImageKind::RGB24: spinMax = 128; break;
+    case TImageKind::RGB48: spinMax = 32767; break;
+    default: spinMax = static_cast<long double>(facts.DataMax) / 2; break;
+    }
+    const int trackMax = static_cast<int>(std::nearbyint(spinMax));
+    FStartStdDev = static_cast<int>(std::nearbyint(static_cast<double>(trackMax) / 4));
+    {
+        const QSignalBlocker quietTrack(StdDev.Track);
+        const QSignalBlocker quietSpin(StdDev.Spin);
+        StdDev.Spin->SetMaxValue(spinMax);
+        StdDev.Track->setRange(0, trackMax);
+        StdDev.Track->setTickInterval(std::max(1, static_cast<int>(std::nearbyint(trackMax / 20.0))));
+        StdDev.Track->setValue(FStartStdDev);
+        StdDev.Spin->SetValue(FStartStdDev);
+    }
+    FUnchanged = DWMTMLeavesUnchanged(facts);
+    if (FUnchanged) Host().SetProgressText(DWMTMUnchangedText);
+}
+
+void TfrmAdaptiveFilter::SendPreviewParams() { FilterSession().RequestPreview(Params()); }
+
+bool TfrmAdaptiveFilter::SendOK() { return FilterSession().Ok(Params()); }
+
+void TfrmAdaptiveFilter::ResetControls() {
+    StdDev.Track->setValue(FStartStdDev);
+    Threshold.Track->setValue(static_cast<int>(std::nearbyint(TDWMTMParams{}.Threshold * 10)));
+}
+
+// Closing clears the status panel; an image the filter left alone is then said to be so.
+void TfrmAdaptiveFilter::done(int result) {
+    TfrmAdjust::done(result);
+    if (!isVisible() && result == Accepted && FUnchanged)
+        Host().SetProgressText(DWMTMUnchangedText);
+}
+
+} // namespace qv
