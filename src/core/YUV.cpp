@@ -1,10 +1,15 @@
 #include "YUV.h"
 
 #include "Precise.h"
+#include "PreciseLanes.h"
 
 namespace qv {
 
 namespace {
+
+using namespace lanes;
+
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 // a·x + b·y + c·z with the coefficients' extended values.
 float Combine(long double a, long double b, long double c, float x, float y, float z) {
@@ -22,29 +27,91 @@ float Add(float x, long double b, float y) {
                            [&] { return x + b * y; });
 }
 
-} // namespace
-
-void RGBToYUV(float* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, pixels += 3) {
-        const float r = pixels[0], g = pixels[1], b = pixels[2];
-        pixels[0] = Combine(0.299L, 0.587L, 0.114L, r, g, b);
-        pixels[1] = Combine(-0.147L, -0.289L, 0.436L, r, g, b);
-        pixels[2] = Combine(0.615L, -0.515L, -0.100L, r, g, b);
-    }
+// The double parts of Combine and Add for four lanes, in the same order of operations.
+QV_LANES_INLINE TDoubles Combine4(long double a, long double b, long double c, TDoubles x,
+                                  TDoubles y, TDoubles z) {
+    return static_cast<double>(a) * x + static_cast<double>(b) * y + static_cast<double>(c) * z;
+}
+QV_LANES_INLINE TDoubles Add4(TDoubles x, long double b, TDoubles y) {
+    return x + static_cast<double>(b) * y;
 }
 
-void RGBToLuminance(const float* pixels, std::size_t count, float* y) {
-    for (std::size_t i = 0; i < count; ++i, pixels += 3)
+void RGBToYUV1(float* p) {
+    const float r = p[0], g = p[1], b = p[2];
+    p[0] = Combine(0.299L, 0.587L, 0.114L, r, g, b);
+    p[1] = Combine(-0.147L, -0.289L, 0.436L, r, g, b);
+    p[2] = Combine(0.615L, -0.515L, -0.100L, r, g, b);
+}
+
+void YUVToRGB1(float* p) {
+    const float y = p[0], u = p[1], v = p[2];
+    p[0] = Add(y, 1.14L, v);
+    p[1] = Combine(1.0L, -0.395L, -0.581L, y, u, v);
+    p[2] = Add(y, 2.032L, u);
+}
+
+// Three results for four pixels into their places, when all twelve are settled.
+QV_LANES_INLINE bool Store3(TDoubles d0, TDoubles d1, TDoubles d2, float* p) {
+    TFloats f0, f1, f2;
+    if (!(Settled(d0, f0) & Settled(d1, f1) & Settled(d2, f2))) return false;
+    for (int j = 0; j < 4; ++j) {
+        p[3 * j] = f0[j];
+        p[3 * j + 1] = f1[j];
+        p[3 * j + 2] = f2[j];
+    }
+    return true;
+}
+
+} // namespace
+
+__attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels,
+                                                                std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, pixels += 12) {
+        const TDoubles r = Channel(pixels, 0), g = Channel(pixels, 1), b = Channel(pixels, 2);
+        if (Store3(Combine4(0.299L, 0.587L, 0.114L, r, g, b),
+                   Combine4(-0.147L, -0.289L, 0.436L, r, g, b),
+                   Combine4(0.615L, -0.515L, -0.100L, r, g, b), pixels))
+            continue;
+        for (int j = 0; j < 4; ++j)
+            RGBToYUV1(pixels + 3 * j);
+    }
+    for (; i < count; ++i, pixels += 3)
+        RGBToYUV1(pixels);
+}
+
+__attribute__((target_clones("avx2", "default"))) void
+RGBToLuminance(const float* pixels, std::size_t count, float* y) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, pixels += 12) {
+        TFloats f;
+        if (Settled(Combine4(0.299L, 0.587L, 0.114L, Channel(pixels, 0), Channel(pixels, 1),
+                             Channel(pixels, 2)),
+                    f)) {
+            std::memcpy(y + i, &f, sizeof f);
+            continue;
+        }
+        for (int j = 0; j < 4; ++j)
+            y[i + j] = Combine(0.299L, 0.587L, 0.114L, pixels[3 * j], pixels[3 * j + 1],
+                               pixels[3 * j + 2]);
+    }
+    for (; i < count; ++i, pixels += 3)
         y[i] = Combine(0.299L, 0.587L, 0.114L, pixels[0], pixels[1], pixels[2]);
 }
 
-void YUVToRGB(float* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i, pixels += 3) {
-        const float y = pixels[0], u = pixels[1], v = pixels[2];
-        pixels[0] = Add(y, 1.14L, v);
-        pixels[1] = Combine(1.0L, -0.395L, -0.581L, y, u, v);
-        pixels[2] = Add(y, 2.032L, u);
+__attribute__((target_clones("avx2", "default"))) void YUVToRGB(float* pixels,
+                                                                std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, pixels += 12) {
+        const TDoubles y = Channel(pixels, 0), u = Channel(pixels, 1), v = Channel(pixels, 2);
+        if (Store3(Add4(y, 1.14L, v), Combine4(1.0L, -0.395L, -0.581L, y, u, v),
+                   Add4(y, 2.032L, u), pixels))
+            continue;
+        for (int j = 0; j < 4; ++j)
+            YUVToRGB1(pixels + 3 * j);
     }
+    for (; i < count; ++i, pixels += 3)
+        YUVToRGB1(pixels);
 }
 
 } // namespace qv
