@@ -6,14 +6,50 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
 namespace {
 
 // Rows of the horizontal pass run side by side: their running sums are independent chains, so
-// the processor overlaps them instead of waiting on one.
+// the processor overlaps them instead of waiting on one. Eight rows make the lanes of one vector
+// of sums, each lane taking its row's samples in the same order as one row alone would.
 constexpr int RowsAtOnce = 8;
+using TLanes = float __attribute__((vector_size(32)));
+
+// Rows y0 … y0 + 7 with their samples interleaved: column c of row r (c from -radius - 1 to
+// width + radius - 1, edge samples repeated) at lanes[(c + radius + 1) x 8 + r].
+__attribute__((target_clones("avx2", "default"))) void
+HorizontalEight(const float* in, int step, int width, int radius, float* out, int y0,
+                float* lanes) {
+    const int n = 2 * radius + 1;
+    const float divisor = static_cast<float>(n);
+    for (int r = 0; r < RowsAtOnce; ++r) {
+        const float* src = in + static_cast<std::size_t>(y0 + r) * width * step;
+        for (int c = -radius - 1; c < width + radius; ++c)
+            lanes[static_cast<std::size_t>(c + radius + 1) * RowsAtOnce + r] =
+                src[static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
+    }
+    float* target = out + static_cast<std::size_t>(y0) * width;
+    TLanes sums = {}, v;
+    for (int c = -radius; c <= radius; ++c) {
+        std::memcpy(&v, lanes + static_cast<std::size_t>(c + radius + 1) * RowsAtOnce, sizeof v);
+        sums += v;
+    }
+    for (int x = 0; x < width; ++x) {
+        if (x > 0) {
+            std::memcpy(&v, lanes + static_cast<std::size_t>(x + radius + radius + 1) * RowsAtOnce,
+                        sizeof v);
+            sums += v;
+            std::memcpy(&v, lanes + static_cast<std::size_t>(x) * RowsAtOnce, sizeof v);
+            sums -= v;
+        }
+        const TLanes mean = sums / divisor;
+        for (int r = 0; r < RowsAtOnce; ++r)
+            target[static_cast<std::size_t>(r) * width + x] = mean[r];
+    }
+}
 
 // The horizontal pass over rows first … last - 1.
 void HorizontalRows(const float* in, int step, int width, int radius, float* out, int first,
@@ -24,6 +60,10 @@ void HorizontalRows(const float* in, int step, int width, int radius, float* out
     std::vector<float> rows(static_cast<std::size_t>(RowsAtOnce) * padded);
     for (int y0 = first; y0 < last; y0 += RowsAtOnce) {
         const int count = std::min(RowsAtOnce, last - y0);
+        if (count == RowsAtOnce) {
+            HorizontalEight(in, step, width, radius, out, y0, rows.data());
+            continue;
+        }
         // Row r's sample at column c (-radius - 1 … width + radius - 1) is at padded entry
         // c + radius + 1, the edge samples repeated.
         float sums[RowsAtOnce] = {};
