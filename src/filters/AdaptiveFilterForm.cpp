@@ -25,6 +25,7 @@ TfrmAdaptiveFilter::TfrmAdaptiveFilter(IAdjustHost& host, QWidget* parent)
     Threshold = MakeTrackSpin(
         grpSettings, grid, 1,
         {"Threshold", "Threshold", 0, 100, 5, 10, 0, 10, 0.5L, defaults.Threshold}, preview);
+    Threshold.Spin->setMinimumWidth(Threshold.Spin->WidthForLimits());
     AddParameterGroup(grpSettings);
 }
 
@@ -60,6 +61,8 @@ void TfrmAdaptiveFilter::SetUpForImage() {
         StdDev.Track->setTickInterval(std::max(1, static_cast<int>(std::nearbyint(trackMax / 20.0))));
         StdDev.Track->setValue(FStartStdDev);
         StdDev.Spin->SetValue(FStartStdDev);
+        // The dialog is shown already: the spin must widen it to show its new limits whole.
+        StdDev.Spin->setMinimumWidth(StdDev.Spin->WidthForLimits());
     }
     FUnchanged = DWMTMLeavesUnchanged(facts);
     if (FUnchanged) Host().SetProgressText(DWMTMUnchangedText);

@@ -26,6 +26,9 @@ TfrmUnsharpMask::TfrmUnsharpMask(IAdjustHost& host, QWidget* parent)
                             {"Sharpen", "Sharpening amount", 0, 40, 2, 1, 0, 40, 1, defaults.Amount},
                             preview);
     Sharpen.Spin->SetDefaultValue(1);
+    // The bars stretch; the spins keep the room their limits need.
+    for (const TTrackSpin* pair : {&Blur, &Sharpen})
+        pair->Spin->setMinimumWidth(pair->Spin->WidthForLimits());
     AddParameterGroup(grpSettings);
     FBlurWatch = new QTimer(this);
     FBlurWatch->setInterval(25);
