@@ -64,8 +64,7 @@ QV_LANES_INLINE bool Store3(TDoubles d0, TDoubles d1, TDoubles d2, float* p) {
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels,
-                                                                std::size_t count) {
+__attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels, std::size_t count) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
         const TDoubles r = Channel(pixels, 0), g = Channel(pixels, 1), b = Channel(pixels, 2);
@@ -80,8 +79,8 @@ __attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels,
         RGBToYUV1(pixels);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
-RGBToLuminance(const float* pixels, std::size_t count, float* y) {
+__attribute__((target_clones("avx2", "default"))) void RGBToLuminance(const float* pixels,
+                                                                      std::size_t count, float* y) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
         TFloats f;
@@ -99,13 +98,12 @@ RGBToLuminance(const float* pixels, std::size_t count, float* y) {
         y[i] = Combine(0.299L, 0.587L, 0.114L, pixels[0], pixels[1], pixels[2]);
 }
 
-__attribute__((target_clones("avx2", "default"))) void YUVToRGB(float* pixels,
-                                                                std::size_t count) {
+__attribute__((target_clones("avx2", "default"))) void YUVToRGB(float* pixels, std::size_t count) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
         const TDoubles y = Channel(pixels, 0), u = Channel(pixels, 1), v = Channel(pixels, 2);
-        if (Store3(Add4(y, 1.14L, v), Combine4(1.0L, -0.395L, -0.581L, y, u, v),
-                   Add4(y, 2.032L, u), pixels))
+        if (Store3(Add4(y, 1.14L, v), Combine4(1.0L, -0.395L, -0.581L, y, u, v), Add4(y, 2.032L, u),
+                   pixels))
             continue;
         for (int j = 0; j < 4; ++j)
             YUVToRGB1(pixels + 3 * j);

@@ -19,9 +19,9 @@ TfrmAdaptiveFilter::TfrmAdaptiveFilter(IAdjustHost& host, QWidget* parent)
     auto* grid = new QGridLayout(grpSettings);
     const auto preview = [this] { RequestPreview(); };
     // The standard deviation's range is set for each image as the dialog shows.
-    StdDev = MakeTrackSpin(grpSettings, grid, 0,
-                           {"StdDev", "Noise standard deviation", 0, 100, 5, 1, 0, 100, 1, 0},
-                           preview);
+    StdDev =
+        MakeTrackSpin(grpSettings, grid, 0,
+                      {"StdDev", "Noise standard deviation", 0, 100, 5, 1, 0, 100, 1, 0}, preview);
     Threshold = MakeTrackSpin(
         grpSettings, grid, 1,
         {"Threshold", "Threshold", 0, 100, 5, 10, 0, 10, 0.5L, defaults.Threshold}, preview);
@@ -47,9 +47,15 @@ void TfrmAdaptiveFilter::SetUpForImage() {
     const TImageFacts facts = FactsOf(Host().CurrentImage());
     long double spinMax = 0;
     switch (facts.Kind) {
-    case TImageKind::RGB24: spinMax = 128; break;
-    case TImageKind::RGB48: spinMax = 32767; break;
-    default: spinMax = static_cast<long double>(facts.DataMax) / 2; break;
+    case TImageKind::RGB24:
+        spinMax = 128;
+        break;
+    case TImageKind::RGB48:
+        spinMax = 32767;
+        break;
+    default:
+        spinMax = static_cast<long double>(facts.DataMax) / 2;
+        break;
     }
     const int trackMax = static_cast<int>(std::nearbyint(spinMax));
     FStartStdDev = static_cast<int>(std::nearbyint(static_cast<double>(trackMax) / 4));
@@ -58,7 +64,8 @@ void TfrmAdaptiveFilter::SetUpForImage() {
         const QSignalBlocker quietSpin(StdDev.Spin);
         StdDev.Spin->SetMaxValue(spinMax);
         StdDev.Track->setRange(0, trackMax);
-        StdDev.Track->setTickInterval(std::max(1, static_cast<int>(std::nearbyint(trackMax / 20.0))));
+        StdDev.Track->setTickInterval(
+            std::max(1, static_cast<int>(std::nearbyint(trackMax / 20.0))));
         StdDev.Track->setValue(FStartStdDev);
         StdDev.Spin->SetValue(FStartStdDev);
         // The dialog is shown already: the spin must widen it to show its new limits whole.
@@ -68,9 +75,13 @@ void TfrmAdaptiveFilter::SetUpForImage() {
     if (FUnchanged) Host().SetProgressText(DWMTMUnchangedText);
 }
 
-void TfrmAdaptiveFilter::SendPreviewParams() { FilterSession().RequestPreview(Params()); }
+void TfrmAdaptiveFilter::SendPreviewParams() {
+    FilterSession().RequestPreview(Params());
+}
 
-bool TfrmAdaptiveFilter::SendOK() { return FilterSession().Ok(Params()); }
+bool TfrmAdaptiveFilter::SendOK() {
+    return FilterSession().Ok(Params());
+}
 
 void TfrmAdaptiveFilter::ResetControls() {
     StdDev.Track->setValue(FStartStdDev);

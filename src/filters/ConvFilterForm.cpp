@@ -32,10 +32,16 @@ std::unique_ptr<IProcessSession> TfrmFilter::MakeSession(TDispatcher& dispatcher
                                                 TProgressRule::RowIndex);
 }
 
-void TfrmFilter::SendPreviewParams() { FilterSession().RequestPreview(Params()); }
+void TfrmFilter::SendPreviewParams() {
+    FilterSession().RequestPreview(Params());
+}
 
-bool TfrmFilter::SendOK() { return FilterSession().Ok(Params()); }
+bool TfrmFilter::SendOK() {
+    return FilterSession().Ok(Params());
+}
 
-void TfrmFilter::ResetControls() { lstFilters->setCurrentRow(0); }
+void TfrmFilter::ResetControls() {
+    lstFilters->setCurrentRow(0);
+}
 
 } // namespace qv

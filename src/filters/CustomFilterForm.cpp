@@ -91,7 +91,9 @@ std::unique_ptr<IProcessSession> TfrmCustomFilter::MakeSession(TDispatcher& disp
 }
 
 // Another window may have changed the store since the dialog was last shown.
-void TfrmCustomFilter::SetUpForImage() { FillList(); }
+void TfrmCustomFilter::SetUpForImage() {
+    FillList();
+}
 
 // A kernel that cannot be used is not previewed: the last usable one stays on screen.
 void TfrmCustomFilter::SendPreviewParams() {

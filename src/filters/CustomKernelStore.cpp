@@ -10,7 +10,9 @@ const QString Group = QStringLiteral("CustomFilters");
 
 } // namespace
 
-QStringList CustomKernelNames() { return WindowSettings(Group)->childGroups(); }
+QStringList CustomKernelNames() {
+    return WindowSettings(Group)->childGroups();
+}
 
 bool SaveCustomKernel(const QString& name, const TKernel& kernel) {
     if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\')) return false;

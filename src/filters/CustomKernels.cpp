@@ -10,10 +10,10 @@ std::string KernelText(const TKernel& kernel) {
     std::string text;
     char number[64];
     for (std::size_t i = 0; i < kernel.size(); ++i) {
-        const auto end = std::to_chars(number, number + sizeof number,
-                                       static_cast<double>(kernel[i]),
-                                       std::chars_format::general, 15)
-                             .ptr;
+        const auto end =
+            std::to_chars(number, number + sizeof number, static_cast<double>(kernel[i]),
+                          std::chars_format::general, 15)
+                .ptr;
         if (i > 0) text += ':';
         text.append(number, end);
     }
@@ -27,8 +27,7 @@ int ReadKernelText(const std::string& text, TKernel& kernel) {
         const std::string_view piece = rest.substr(0, colon);
         // A leading "+" is a number to the user, not to from_chars.
         const std::string_view digits =
-            piece.starts_with('+') && piece.size() > 1 && piece[1] != '-' ? piece.substr(1)
-                                                                         : piece;
+            piece.starts_with('+') && piece.size() > 1 && piece[1] != '-' ? piece.substr(1) : piece;
         double value = 0;
         const auto [end, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), value);

@@ -22,9 +22,9 @@ TfrmUnsharpMask::TfrmUnsharpMask(IAdjustHost& host, QWidget* parent)
     Blur = MakeTrackSpin(grpSettings, grid, 0,
                          {"Blur", "Blur radius", 1, 20, 1, 1, 1, 20, 1, defaults.Radius}, preview);
     Blur.Spin->SetDefaultValue(1);
-    Sharpen = MakeTrackSpin(grpSettings, grid, 1,
-                            {"Sharpen", "Sharpening amount", 0, 40, 2, 1, 0, 40, 1, defaults.Amount},
-                            preview);
+    Sharpen = MakeTrackSpin(
+        grpSettings, grid, 1,
+        {"Sharpen", "Sharpening amount", 0, 40, 2, 1, 0, 40, 1, defaults.Amount}, preview);
     Sharpen.Spin->SetDefaultValue(1);
     // The bars stretch; the spins keep the room their limits need.
     for (const TTrackSpin* pair : {&Blur, &Sharpen})
@@ -42,7 +42,9 @@ TUnsharpParams TfrmUnsharpMask::Params() const {
     return p;
 }
 
-bool TfrmUnsharpMask::Blurring() const { return FBlurWatch->isActive(); }
+bool TfrmUnsharpMask::Blurring() const {
+    return FBlurWatch->isActive();
+}
 
 std::unique_ptr<IProcessSession> TfrmUnsharpMask::MakeSession(TDispatcher& dispatcher) {
     FBlurredRadius = -1;
@@ -82,7 +84,9 @@ void TfrmUnsharpMask::ShowBusy(bool busy) {
     }
 }
 
-bool TfrmUnsharpMask::SendOK() { return UnsharpSession().Ok(Params()); }
+bool TfrmUnsharpMask::SendOK() {
+    return UnsharpSession().Ok(Params());
+}
 
 void TfrmUnsharpMask::ResetControls() {
     const TUnsharpParams defaults;

@@ -51,7 +51,8 @@ protected:
         TFImage image(sink);
         EXPECT_GE(image.LoadFromFile(FName), 0);
         TDataContainer grey(facts.IsGrey() ? facts.Width : 0, facts.IsGrey() ? facts.Height : 0);
-        TDataContainerRGB colour(facts.IsGrey() ? 0 : facts.Width, facts.IsGrey() ? 0 : facts.Height);
+        TDataContainerRGB colour(facts.IsGrey() ? 0 : facts.Width,
+                                 facts.IsGrey() ? 0 : facts.Height);
         TDataContainer* g = facts.IsGrey() ? &grey : nullptr;
         TDataContainerRGB* c = facts.IsGrey() ? nullptr : &colour;
         ImageToPlanes(*Window->Image(), g, c);
@@ -91,7 +92,8 @@ TEST_F(MainFiltersTest, ConvolutionFilterAppliesTheChosenBuiltInKernel) {
         for (const int item : {8, 3}) {
             TfrmMain& w = Open(kind, name);
             const auto before = Pixels(*w.Image());
-            const TConvolutionParams params{BuiltInKernels()[static_cast<std::size_t>(item)].Weights};
+            const TConvolutionParams params{
+                BuiltInKernels()[static_cast<std::size_t>(item)].Weights};
             const auto expected = Expected([&](const TImageFacts& f, auto* g, auto* c) {
                 return RunConvolution(params, f, g, c, TProgress());
             });

@@ -41,12 +41,12 @@ TEST(CustomKernels, TextThatIsNotAWholeKernelIsReadAsFarAsItGoes) {
         std::vector<float> Read;
     } cases[] = {
         {whole, ramp},
-        {whole + ":26", ramp}, // more than 25 pieces: the kernel is the first 25
+        {whole + ":26", ramp},                  // more than 25 pieces: the kernel is the first 25
         {"+1.5:-2e1:0.25", {1.5f, -20, 0.25f}}, // too few pieces
-        {"1:2:x:4", {1, 2}},                   // not a number
-        {"1:2::4", {1, 2}},                    // an empty piece
-        {"1:2:3.5abc:4", {1, 2}},              // a number followed by more
-        {"1,5:2", {}},                         // a decimal comma is not a number here
+        {"1:2:x:4", {1, 2}},                    // not a number
+        {"1:2::4", {1, 2}},                     // an empty piece
+        {"1:2:3.5abc:4", {1, 2}},               // a number followed by more
+        {"1,5:2", {}},                          // a decimal comma is not a number here
         {"", {}},
     };
     for (const auto& c : cases) {
