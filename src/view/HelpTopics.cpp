@@ -8,8 +8,11 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
         {171, "gamma.html"},
+        {181, "hue-saturation-lightness.html"},
         {191, "levels.html"},
+        {201, "curves.html"},
         {261, "histogram-equalization.html"},
+        {271, "color-balance.html"},
         {291, "median-filter.html"},
         {311, "fft-filter.html"},
         {321, "homomorphic-filter.html"},

@@ -1,6 +1,6 @@
 // Curves over real images: through the public entry point and through the whole protocol, per
 // kind; the grey stretch the identity curve still makes; the preview bytes.
-#include "adjust/Curves.h"
+#include "tone/Curves.h"
 #include "support/AdjustHost.h"
 #include "support/ToneImages.h"
 
@@ -64,11 +64,13 @@ TEST(Curves, ResultsPerKindThroughTheEntryPointAndTheWorker) {
         SCOPED_TRACE(c.what);
         TTestHost host;
         MakeRow(host.Image, c.kind, c.in);
-        // The entry point on planes filled from the image.
+        // The entry point on planes filled from the image (rounded as the image will hold them).
         TImagePlanes planes(host.Image);
         ASSERT_TRUE(RunCurves(c.params, FactsOf(host.Image), planes.Planes(), TProgress()));
         for (std::size_t x = 0; x < c.out.size(); ++x)
-            EXPECT_NEAR(planes.Red(static_cast<int>(x)), c.out[x], Tolerance(c.kind))
+            EXPECT_NEAR(c.kind == K::Grey32 ? planes.Red(static_cast<int>(x))
+                                            : std::nearbyint(planes.Red(static_cast<int>(x))),
+                        c.out[x], Tolerance(c.kind))
                 << "pixel " << x;
         // The dialog's worker, through the session, into the image.
         TDispatcher dispatcher;

@@ -4,7 +4,7 @@
 // then within 0 … top (NaN to 0). The result keeps k in single precision; the preview, as the
 // dialog has always shown it, in double (a result on a half may show one level apart).
 // Grey images are not changed.
-#include "AdjustSession.h"
+#include "adjust/AdjustSession.h"
 
 namespace qv {
 

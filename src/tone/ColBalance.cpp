@@ -1,7 +1,7 @@
 #include "ColBalance.h"
 
 #include "ColourProcess.h"
-#include "PlaneRun.h"
+#include "adjust/PlaneRun.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // Ls then blends toward white (Ls > 0) or black (Ls < 0) by |Ls| percent, with v = A |Ls| / 100
 // in single precision: c := (c (A - v) + A v) / A, or c (A - v) / A. Each channel ends within
 // 0 … A (NaN to 0). Grey images are not changed.
-#include "AdjustSession.h"
+#include "adjust/AdjustSession.h"
 
 namespace qv {
 
@@ -17,8 +17,11 @@ struct THSIParams {
     bool operator==(const THSIParams&) const = default;
 };
 
-// The adjusted pixel for channels r, g, b within 0 … top.
+// The adjusted pixel for channels r, g, b within 0 … top, one at a time (the rows run several
+// pixels a step through HSIKernels.h, with the same results).
 void AdjustHSI(const THSIParams& params, float top, const float* rgb, float* out);
+struct THSIConstants;
+THSIConstants HSIConstants(const THSIParams& params, float top);
 
 std::unique_ptr<TPlaneProcess> MakeHSIProcess(const THSIParams& params, const TImageFacts& facts);
 

@@ -1,6 +1,6 @@
 #include "Curves.h"
 
-#include "PlaneRun.h"
+#include "adjust/PlaneRun.h"
 #include "core/Precise.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 // The tone and colour commands' entry points cancelled, before the first row and part-way: each
 // returns false and leaves every sample of its planes as it was.
-#include "adjust/ColBalance.h"
-#include "adjust/Curves.h"
-#include "adjust/HSI.h"
+#include "tone/ColBalance.h"
+#include "tone/Curves.h"
+#include "tone/HSI.h"
 #include "support/ToneImages.h"
 
 #include <gtest/gtest.h>

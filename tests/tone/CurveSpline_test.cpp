@@ -1,7 +1,7 @@
 // The Curves spline and its transfer tables against a natural cubic spline solved here on its own
 // (the full linear system for the second derivatives, by elimination in long double), and the
 // node patterns that would divide by zero.
-#include "adjust/CurveSpline.h"
+#include "tone/CurveSpline.h"
 
 #include <gtest/gtest.h>
 

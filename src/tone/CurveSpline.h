@@ -7,7 +7,7 @@
 // neighbours share one x the span between the outer two is widened by 1 as well, so no node
 // pattern divides by zero. At the last x, when the node before shares it, the value is the last
 // node's own output (the span there is empty).
-#include "PlaneProcess.h"
+#include "adjust/PlaneProcess.h"
 
 #include <span>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The base of the colour-only commands (hue/saturation/lightness, colour balance): their dialogs
 // open on colour images only, so grey planes, should they come, pass through unchanged.
-#include "PlaneProcess.h"
+#include "adjust/PlaneProcess.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Colour balance over real colour images: the offsets per kind through the entry point and the
 // worker, and the preview that keeps its factor in double precision.
-#include "adjust/ColBalance.h"
+#include "tone/ColBalance.h"
 #include "support/AdjustHost.h"
 #include "support/ToneImages.h"
 

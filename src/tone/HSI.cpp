@@ -1,14 +1,16 @@
 #include "HSI.h"
 
 #include "ColourProcess.h"
+#include "HSIKernels.h"
 #include "Hls.h"
-#include "PlaneRun.h"
+#include "adjust/PlaneRun.h"
 
 #include <cmath>
 #include <limits>
 
 namespace qv {
 
+// The per-pixel steps once more, as vectors, in HSIKernels.inl: keep the two alike.
 void AdjustHSI(const THSIParams& params, float top, const float* rgb, float* out) {
     const double a = top;
     THls p = RgbToHls(rgb[0] / a, rgb[1] / a, rgb[2] / a);
@@ -45,22 +47,32 @@ void AdjustHSI(const THSIParams& params, float top, const float* rgb, float* out
     }
 }
 
+THSIConstants HSIConstants(const THSIParams& params, float top) {
+    THSIConstants k;
+    k.Top = top;
+    k.SaturationAdd = params.Saturation / 100.0;
+    k.HueShift = params.Hue;
+    k.Lightness = params.Lightness;
+    const double a = top;
+    const float ls = params.Lightness;
+    k.Blend = static_cast<float>(ls > 0 ? a * ls / 100 : a * -ls / 100);
+    return k;
+}
+
 namespace {
 
 class THSIProcess final : public TColourProcess {
 public:
     THSIProcess(const THSIParams& params, const TImageFacts& facts)
-        : FParams(params), FTop(facts.ColourTop()) {}
+        : FConstants(HSIConstants(params, facts.ColourTop())), FRow(BestHSIRow()) {}
 
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
-        const float* s = in.Row(y);
-        const int n = 3 * in.Width();
-        for (int i = 0; i < n; i += 3) AdjustHSI(FParams, FTop, s + i, out + i);
+        FRow(FConstants, in.Row(y), out, in.Width());
     }
 
 private:
-    THSIParams FParams;
-    float FTop;
+    THSIConstants FConstants;
+    THSIRow FRow;
 };
 
 } // namespace

@@ -1,12 +1,14 @@
 // Hue, saturation and lightness over real colour images: the HLS round trip, the Part's cases per
 // kind through the entry point and the worker, and the preview.
-#include "adjust/HSI.h"
-#include "adjust/Hls.h"
+#include "tone/HSI.h"
+#include "tone/HSIKernels.h"
+#include "tone/Hls.h"
 #include "support/AdjustHost.h"
 #include "support/ToneImages.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -112,6 +114,41 @@ TEST(HSI, NoChangeKeepsEveryPixelThroughTheRoundTrip) {
         for (int i = 0; i < 3 * 500; ++i)
             rgb.push_back(static_cast<float>(random() % (top + 1)));
         EXPECT_EQ(Adjusted(kind, {}, rgb), rgb);
+    }
+}
+
+// Every kernel this processor runs against the pixel-by-pixel steps, bit for bit, on random
+// pixels with grey ones, black, white and the tail of a row among them.
+TEST(HSI, EachKernelGivesExactlyThePixelByPixelResult) {
+    const THSIParams params[] = {{}, {120, 0, 0}, {-170, 35, 0}, {33, -100, 20},
+                                 {180, 100, -45}, {-5, -20, 100}, {90, 60, -100}};
+    std::mt19937 random(5);
+    for (const float top : {255.0f, 65535.0f}) {
+        std::vector<float> in;
+        for (int i = 0; i < 1001; ++i) {
+            const float r = static_cast<float>(random() % (static_cast<int>(top) + 1));
+            const float g = i % 5 == 0 ? r : static_cast<float>(random() % (static_cast<int>(top) + 1));
+            const float b = i % 5 == 0 ? r : i % 7 == 0 ? g : static_cast<float>(random() % 256);
+            in.insert(in.end(), {r, g, b});
+        }
+        in.insert(in.end(), {0, 0, 0, top, top, top, top, 0, 0});
+        const int pixels = static_cast<int>(in.size() / 3);
+        for (const THSIParams& p : params) {
+            std::vector<float> expected(in.size());
+            for (int x = 0; x < pixels; ++x) AdjustHSI(p, top, &in[3 * x], &expected[3 * x]);
+            const THSIConstants k = HSIConstants(p, top);
+            for (const auto& [name, row] : {std::pair{"baseline", BaselineHSIRow()},
+                                            std::pair{"AVX2", Avx2HSIRow()},
+                                            std::pair{"AVX-512", Avx512HSIRow()}}) {
+                if (!row) continue;
+                std::vector<float> out(in.size());
+                row(k, in.data(), out.data(), pixels);
+                for (std::size_t i = 0; i < out.size(); ++i)
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                              std::bit_cast<std::uint32_t>(expected[i]))
+                        << name << ", top " << top << ", hue " << p.Hue << ", sample " << i;
+            }
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 // The Curves editor's node list without a widget: clicks add and drag, right-clicks remove, the end
 // nodes stay, the canvas bounds the drag, the store's limit, and the curves per channel.
-#include "adjust/CurveEditor.h"
-#include "adjust/Curves.h"
+#include "tone/CurveEditor.h"
+#include "tone/Curves.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 #include "Hls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace qv {
 
 THls RgbToHls(double r, double g, double b) {
-    const double mx = std::fmax(r, std::fmax(g, b));
-    const double mn = std::fmin(r, std::fmin(g, b));
+    const double mx = r > std::max(g, b) ? r : std::max(g, b);
+    const double mn = r < std::min(g, b) ? r : std::min(g, b);
     THls out;
     out.L = (mx + mn) / 2;
     if (mx == mn) {
