@@ -9,15 +9,33 @@ namespace qv {
 
 namespace {
 
-// c + offset per channel within 0 … top, over a whole row: the loop vectorises.
-void OffsetRow(const float* in, float* out, int samples, const double offset[3], float top) {
-    for (int i = 0; i < samples; i += 3)
-        for (int c = 0; c < 3; ++c) {
-            double v = in[i + c] + offset[c];
-            v = v >= 0 ? v : 0.0;
-            v = v > top ? top : v;
-            out[i + c] = static_cast<float>(v);
+typedef double TDouble2 __attribute__((vector_size(16)));
+
+// c + offset within 0 … top (NaN to 0), in double, stored in single precision.
+float Offset(float c, double offset, double top) {
+    double v = c + offset;
+    v = v >= 0 ? v : 0.0;
+    v = v > top ? top : v;
+    return static_cast<float>(v);
+}
+
+// The same over a whole row, two samples a vector: two pixels are three vectors, whose offsets
+// run red-green, blue-red, green-blue.
+void OffsetRow(const float* in, float* out, int samples, const double offset[3], double top) {
+    const TDouble2 pattern[3] = {{offset[0], offset[1]}, {offset[2], offset[0]},
+                                 {offset[1], offset[2]}};
+    const TDouble2 zero = {0, 0}, high = {top, top};
+    int i = 0;
+    for (; i + 6 <= samples; i += 6)
+        for (int k = 0; k < 3; ++k) {
+            TDouble2 v = {in[i + 2 * k], in[i + 2 * k + 1]};
+            v += pattern[k];
+            v = v >= 0 ? v : zero;
+            v = v > high ? high : v;
+            out[i + 2 * k] = static_cast<float>(v[0]);
+            out[i + 2 * k + 1] = static_cast<float>(v[1]);
         }
+    for (; i < samples; ++i) out[i] = Offset(in[i], offset[i % 3], top);
 }
 
 class TColBalanceProcess final : public TColourProcess {
