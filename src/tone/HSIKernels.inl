@@ -17,9 +17,9 @@ template <class V> struct THSIKernel {
 
     static V HlsValue(V lo, V hi, V hue) {
         hue = hue > 360 ? hue - 360 : hue < 0 ? hue + 360 : hue;
-        const V rising = lo + (hi - lo) * hue / 60;
-        const V falling = lo + (hi - lo) * (240 - hue) / 60;
-        return hue < 60 ? rising : hue < 180 ? hi : hue < 240 ? falling : lo;
+        // The rising and the falling ramp differ only in their multiplicand: one division.
+        const V ramp = lo + (hi - lo) * (hue < 60 ? hue : 240 - hue) / 60;
+        return hue < 60 ? ramp : hue < 180 ? hi : hue < 240 ? ramp : lo;
     }
 
     static void Pixels(const THSIConstants& k, const float* in, float* out) {
@@ -42,10 +42,12 @@ template <class V> struct THSIKernel {
         const auto grey = mx == mn;
         const V delta = mx - mn;
         V s = l <= 0.5 ? delta / (mx + mn) : delta / (2 - mx - mn);
-        const V fromRed = 60 * (g - b) / delta;
-        const V fromGreen = 60 * (b - r) / delta + 120;
-        const V fromBlue = 60 * (r - g) / delta + 240;
-        V h = r == mx ? fromRed : g == mx ? fromGreen : fromBlue;
+        // One division for the three sectors; adding 0 to the red sector's quotient changes
+        // only a -0 into +0, which the hue shift below (an addition) does anyway.
+        const auto redMax = r == mx, greenMax = g == mx;
+        const V difference = redMax ? g - b : greenMax ? b - r : r - g;
+        const V sector = redMax ? zero : greenMax ? Splat(120) : Splat(240);
+        V h = 60 * difference / delta + sector;
         h = h < 0 ? h + 360 : h;
         s = grey ? zero : s;
         h = grey ? nan : h;
