@@ -55,8 +55,9 @@ void BM_HSIRun(benchmark::State& state) {
     EntryPoint(state, [](auto& f, auto p, auto& g) { return RunHSI({30, 20, -10}, f, p, g); });
 }
 void BM_ColBalanceRun(benchmark::State& state) {
-    EntryPoint(state,
-               [](auto& f, auto p, auto& g) { return RunColBalance({10, -20, 30}, f, p, g); });
+    EntryPoint(state, [](auto& f, auto p, auto& g) {
+        return RunColBalance({10, -20, 30}, f, p, g);
+    });
 }
 
 void BM_CurvesWorker(benchmark::State& state) {

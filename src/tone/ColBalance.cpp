@@ -22,8 +22,8 @@ float Offset(float c, double offset, double top) {
 // The same over a whole row, two samples a vector: two pixels are three vectors, whose offsets
 // run red-green, blue-red, green-blue.
 void OffsetRow(const float* in, float* out, int samples, const double offset[3], double top) {
-    const TDouble2 pattern[3] = {{offset[0], offset[1]}, {offset[2], offset[0]},
-                                 {offset[1], offset[2]}};
+    const TDouble2 pattern[3] = {
+        {offset[0], offset[1]}, {offset[2], offset[0]}, {offset[1], offset[2]}};
     const TDouble2 zero = {0, 0}, high = {top, top};
     int i = 0;
     for (; i + 6 <= samples; i += 6)
@@ -35,7 +35,8 @@ void OffsetRow(const float* in, float* out, int samples, const double offset[3],
             out[i + 2 * k] = static_cast<float>(v[0]);
             out[i + 2 * k + 1] = static_cast<float>(v[1]);
         }
-    for (; i < samples; ++i) out[i] = Offset(in[i], offset[i % 3], top);
+    for (; i < samples; ++i)
+        out[i] = Offset(in[i], offset[i % 3], top);
 }
 
 class TColBalanceProcess final : public TColourProcess {

@@ -9,7 +9,7 @@
 namespace qv {
 
 struct TColBalanceParams {
-    float Red = 0;   // percent, -100 … 100
+    float Red = 0; // percent, -100 … 100
     float Green = 0;
     float Blue = 0;
     bool operator==(const TColBalanceParams&) const = default;

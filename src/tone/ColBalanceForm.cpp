@@ -14,9 +14,9 @@ TfrmColBalance::TfrmColBalance(IAdjustHost& host, QWidget* parent)
     auto* grid = new QGridLayout(grpColorBalance);
     const auto preview = [this] { RequestPreview(); };
     int row = 0;
-    for (auto [pair, name] : {std::pair{&Red, QStringLiteral("Red")},
-                              std::pair{&Green, QStringLiteral("Green")},
-                              std::pair{&Blue, QStringLiteral("Blue")}})
+    for (auto [pair, name] :
+         {std::pair{&Red, QStringLiteral("Red")}, std::pair{&Green, QStringLiteral("Green")},
+          std::pair{&Blue, QStringLiteral("Blue")}})
         *pair = MakeTrackSpin(grpColorBalance, grid, row++,
                               {name, name, -100, 100, 10, 1, -100, 100, 1, 0}, preview);
     AddParameterGroup(grpColorBalance);
@@ -31,12 +31,17 @@ std::unique_ptr<IProcessSession> TfrmColBalance::MakeSession(TDispatcher& dispat
     return std::make_unique<TColBalanceSession>(Host(), dispatcher, ColBalanceMessageBase);
 }
 
-void TfrmColBalance::SendPreviewParams() { ColBalanceSession().RequestPreview(Params()); }
+void TfrmColBalance::SendPreviewParams() {
+    ColBalanceSession().RequestPreview(Params());
+}
 
-bool TfrmColBalance::SendOK() { return ColBalanceSession().Ok(Params()); }
+bool TfrmColBalance::SendOK() {
+    return ColBalanceSession().Ok(Params());
+}
 
 void TfrmColBalance::ResetControls() {
-    for (const TTrackSpin* pair : {&Red, &Green, &Blue}) pair->Track->setValue(0);
+    for (const TTrackSpin* pair : {&Red, &Green, &Blue})
+        pair->Track->setValue(0);
 }
 
 } // namespace qv

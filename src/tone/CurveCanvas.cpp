@@ -44,10 +44,12 @@ void TCurveCanvas::Redraw() {
     const auto ys = FEditor.DrawnCurve();
     QPolygon curve;
     curve << QPoint(0, CanvasSize);
-    for (int i = 0; i < CanvasSize; ++i) curve << QPoint(i, ys[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < CanvasSize; ++i)
+        curve << QPoint(i, ys[static_cast<std::size_t>(i)]);
     p.drawPolyline(curve);
     p.setBrush(NodeColour(FEditor.Channel()));
-    for (const TCurveNode& n : FEditor.Nodes()) p.drawRect(n.X - 3, n.Y - 3, 6, 6);
+    for (const TCurveNode& n : FEditor.Nodes())
+        p.drawRect(n.X - 3, n.Y - 3, 6, 6);
     p.end();
     update();
 }
@@ -73,6 +75,8 @@ void TCurveCanvas::mouseMoveEvent(QMouseEvent* event) {
     Apply(FEditor.Move(at.x(), at.y()));
 }
 
-void TCurveCanvas::mouseReleaseEvent(QMouseEvent*) { Apply(FEditor.Up()); }
+void TCurveCanvas::mouseReleaseEvent(QMouseEvent*) {
+    Apply(FEditor.Up());
+}
 
 } // namespace qv

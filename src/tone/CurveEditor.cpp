@@ -8,13 +8,19 @@ namespace qv {
 
 namespace {
 
-int OnCanvas(int v) { return std::clamp(v, 0, CanvasSize - 1); }
+int OnCanvas(int v) {
+    return std::clamp(v, 0, CanvasSize - 1);
+}
 
 } // namespace
 
-TCurve IdentityCurve() { return {{0, 0}, {255, 255}}; }
+TCurve IdentityCurve() {
+    return {{0, 0}, {255, 255}};
+}
 
-TCurveEditor::TCurveEditor() { Reset(); }
+TCurveEditor::TCurveEditor() {
+    Reset();
+}
 
 void TCurveEditor::Reset() {
     FStored.fill(IdentityCurve());
@@ -25,7 +31,8 @@ TCurve TCurveEditor::Curve(TCurveChannel channel) const {
     if (channel != FChannel) return FStored[channel];
     TCurve curve;
     curve.reserve(FNodes.size());
-    for (const TCurveNode& n : FNodes) curve.push_back({n.X, 255 - n.Y});
+    for (const TCurveNode& n : FNodes)
+        curve.push_back({n.X, 255 - n.Y});
     return curve;
 }
 
@@ -37,7 +44,8 @@ void TCurveEditor::SelectChannel(TCurveChannel channel) {
 
 void TCurveEditor::Load(const TCurve& curve) {
     FNodes.clear();
-    for (const TCurvePoint& p : curve) FNodes.push_back({p.Input, 255 - p.Output, false});
+    for (const TCurvePoint& p : curve)
+        FNodes.push_back({p.Input, 255 - p.Output, false});
 }
 
 int TCurveEditor::NodeAt(int x, int y) const {
@@ -90,14 +98,16 @@ TCurveChange TCurveEditor::Move(int x, int y) {
 }
 
 TCurveChange TCurveEditor::Up() {
-    for (TCurveNode& n : FNodes) n.Dragging = false;
+    for (TCurveNode& n : FNodes)
+        n.Dragging = false;
     return {true, true};
 }
 
 std::array<int, CanvasSize> TCurveEditor::DrawnCurve() const {
     std::vector<TSplineNode> nodes;
     nodes.reserve(FNodes.size());
-    for (const TCurveNode& n : FNodes) nodes.push_back({double(n.X), double(n.Y)});
+    for (const TCurveNode& n : FNodes)
+        nodes.push_back({double(n.X), double(n.Y)});
     const TCurveSpline spline(nodes);
     std::array<int, CanvasSize> ys{};
     for (int i = 0; i < CanvasSize; ++i) {

@@ -25,7 +25,8 @@ TCurveSpline::TCurveSpline(std::span<const TSplineNode> nodes)
         u[i] = (6 * d / outer - sig * u[i - 1]) / p;
     }
     FY2[n - 1] = 0;
-    for (std::size_t k = n - 1; k-- > 0;) FY2[k] = FY2[k] * FY2[k + 1] + u[k];
+    for (std::size_t k = n - 1; k-- > 0;)
+        FY2[k] = FY2[k] * FY2[k + 1] + u[k];
 }
 
 double TCurveSpline::operator()(double t) const {

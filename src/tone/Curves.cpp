@@ -59,8 +59,7 @@ public:
         const int w = in.Width();
         for (int x = 0; x < w; ++x) {
             const float v = s[x] >= 0 ? s[x] : 0.0f;
-            out[x] = FTables[0][FFloat ? Index(static_cast<double>(v) * FScale)
-                                       : Index(v)];
+            out[x] = FTables[0][FFloat ? Index(static_cast<double>(v) * FScale) : Index(v)];
         }
     }
 
@@ -68,13 +67,12 @@ public:
         const double s = FScale, bottom = FBottom, top = FTop;
         for (int x = 0; x < width; ++x) {
             const float entry = row[x];
-            float v = ExtendedToFloat(
-                [&] { return (entry / s - bottom) * top / (top - bottom); },
-                [&] {
-                    const long double w = static_cast<long double>(entry) / s;
-                    return (w - bottom) * static_cast<long double>(top) /
-                           (static_cast<long double>(top) - bottom);
-                });
+            float v = ExtendedToFloat([&] { return (entry / s - bottom) * top / (top - bottom); },
+                                      [&] {
+                                          const long double w = static_cast<long double>(entry) / s;
+                                          return (w - bottom) * static_cast<long double>(top) /
+                                                 (static_cast<long double>(top) - bottom);
+                                      });
             if (!(v >= 0)) v = 0;
             if (v > FTop) v = FTop;
             row[x] = v;
@@ -87,9 +85,7 @@ public:
             const long double w = std::nearbyint(static_cast<long double>(row[x])) / s;
             const long double shown = w < top ? w : top;
             const std::uint8_t b = ExtendedToByte(
-                [&] {
-                    return static_cast<double>(255 * (shown - bottom) / (top - bottom));
-                },
+                [&] { return static_cast<double>(255 * (shown - bottom) / (top - bottom)); },
                 [&] { return 255 * (shown - bottom) / (top - bottom); });
             bgr[0] = bgr[1] = bgr[2] = b;
         }

@@ -11,8 +11,8 @@
 // identity curve still stretches the data from m. For float images bottom is looked up at
 // round(m s) and divided by s, in the same units as w. The grey preview rounds table entries
 // before dividing by s and shows bottom … top over black to white (a negative top as 1).
-#include "adjust/AdjustSession.h"
 #include "CurveEditor.h"
+#include "adjust/AdjustSession.h"
 
 #include <array>
 

@@ -52,10 +52,14 @@ void TfrmCurves::SetUpForImage() {
     Image1->Redraw();
 }
 
-void TfrmCurves::SendPreviewParams() { CurvesSession().RequestPreview(Params()); }
+void TfrmCurves::SendPreviewParams() {
+    CurvesSession().RequestPreview(Params());
+}
 
 // The tables of the curves as they stand, whether or not the preview showed them.
-bool TfrmCurves::SendOK() { return CurvesSession().Ok(Params()); }
+bool TfrmCurves::SendOK() {
+    return CurvesSession().Ok(Params());
+}
 
 void TfrmCurves::ResetControls() {
     FEditor.Reset();

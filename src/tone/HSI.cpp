@@ -34,10 +34,12 @@ void AdjustHSI(const THSIParams& params, float top, const float* rgb, float* out
     const float ls = params.Lightness;
     if (ls > 0) {
         const double v = static_cast<float>(a * ls / 100);
-        for (double& x : c) x = (x * (a - v) + a * v) / a;
+        for (double& x : c)
+            x = (x * (a - v) + a * v) / a;
     } else if (ls < 0) {
         const double v = static_cast<float>(a * -ls / 100);
-        for (double& x : c) x = x * (a - v) / a;
+        for (double& x : c)
+            x = x * (a - v) / a;
     }
     for (int i = 0; i < 3; ++i) {
         double x = c[i];

@@ -13,10 +13,9 @@ TfrmHSI::TfrmHSI(IAdjustHost& host, QWidget* parent)
     grpHSI->setObjectName(QStringLiteral("grpHSI"));
     auto* grid = new QGridLayout(grpHSI);
     const auto preview = [this] { RequestPreview(); };
-    Hue = MakeTrackSpin(grpHSI, grid, 0,
-                        {QStringLiteral("Hue"), QStringLiteral("Hue"), -180, 180, 20, 1, -180, 180,
-                         1, 0},
-                        preview);
+    Hue = MakeTrackSpin(
+        grpHSI, grid, 0,
+        {QStringLiteral("Hue"), QStringLiteral("Hue"), -180, 180, 20, 1, -180, 180, 1, 0}, preview);
     // The label's spelling is the dialog's own.
     Saturation = MakeTrackSpin(grpHSI, grid, 1,
                                {QStringLiteral("Saturation"), QStringLiteral("Sauration"), -100,
@@ -38,12 +37,17 @@ std::unique_ptr<IProcessSession> TfrmHSI::MakeSession(TDispatcher& dispatcher) {
     return std::make_unique<THSISession>(Host(), dispatcher, HSIMessageBase);
 }
 
-void TfrmHSI::SendPreviewParams() { HSISession().RequestPreview(Params()); }
+void TfrmHSI::SendPreviewParams() {
+    HSISession().RequestPreview(Params());
+}
 
-bool TfrmHSI::SendOK() { return HSISession().Ok(Params()); }
+bool TfrmHSI::SendOK() {
+    return HSISession().Ok(Params());
+}
 
 void TfrmHSI::ResetControls() {
-    for (const TTrackSpin* pair : {&Hue, &Saturation, &Intensity}) pair->Track->setValue(0);
+    for (const TTrackSpin* pair : {&Hue, &Saturation, &Intensity})
+        pair->Track->setValue(0);
 }
 
 } // namespace qv

@@ -7,7 +7,7 @@ namespace qv {
 
 // The constants of one parameter set.
 struct THSIConstants {
-    double Top = 255;        // A
+    double Top = 255;         // A
     double SaturationAdd = 0; // Ss / 100
     double HueShift = 0;      // Hs
     float Lightness = 0;      // Ls

@@ -11,7 +11,8 @@ template <class V> struct THSIKernel {
 
     static V Splat(double x) {
         V v;
-        for (int k = 0; k < Lanes; ++k) v[k] = x;
+        for (int k = 0; k < Lanes; ++k)
+            v[k] = x;
         return v;
     }
 
@@ -77,17 +78,21 @@ template <class V> struct THSIKernel {
             x = x > a ? a : x;
         }
         for (int i = 0; i < Lanes; ++i)
-            for (int ch = 0; ch < 3; ++ch) out[3 * i + ch] = static_cast<float>(c[ch][i]);
+            for (int ch = 0; ch < 3; ++ch)
+                out[3 * i + ch] = static_cast<float>(c[ch][i]);
     }
 
     static void Row(const THSIConstants& k, const float* in, float* out, int pixels) {
         int x = 0;
-        for (; x + Lanes <= pixels; x += Lanes) Pixels(k, in + 3 * x, out + 3 * x);
+        for (; x + Lanes <= pixels; x += Lanes)
+            Pixels(k, in + 3 * x, out + 3 * x);
         if (x == pixels) return;
         // The last pixels through a padded block.
         float tailIn[3 * Lanes] = {}, tailOut[3 * Lanes];
-        for (int i = 0; i < 3 * (pixels - x); ++i) tailIn[i] = in[3 * x + i];
+        for (int i = 0; i < 3 * (pixels - x); ++i)
+            tailIn[i] = in[3 * x + i];
         Pixels(k, tailIn, tailOut);
-        for (int i = 0; i < 3 * (pixels - x); ++i) out[3 * x + i] = tailOut[i];
+        for (int i = 0; i < 3 * (pixels - x); ++i)
+            out[3 * x + i] = tailOut[i];
     }
 };

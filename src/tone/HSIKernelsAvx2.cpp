@@ -15,7 +15,9 @@ namespace {
 #include "HSIKernels.inl"
 } // namespace
 
-THSIRow detail::Avx2HSIKernel() { return &THSIKernel<TDouble4>::Row; }
+THSIRow detail::Avx2HSIKernel() {
+    return &THSIKernel<TDouble4>::Row;
+}
 
 } // namespace qv
 
@@ -27,6 +29,8 @@ THSIRow detail::Avx2HSIKernel() { return &THSIKernel<TDouble4>::Row; }
 
 #else
 
-qv::THSIRow qv::detail::Avx2HSIKernel() { return nullptr; }
+qv::THSIRow qv::detail::Avx2HSIKernel() {
+    return nullptr;
+}
 
 #endif

@@ -1,5 +1,5 @@
-// The hue/saturation/lightness row for processors with AVX-512 F: eight pixels a step. Compiled for it
-// here only and chosen at run time; the kernel is this file's own (anonymous namespace).
+// The hue/saturation/lightness row for processors with AVX-512 F: eight pixels a step. Compiled for
+// it here only and chosen at run time; the kernel is this file's own (anonymous namespace).
 #include "HSIKernels.h"
 
 #if defined(__x86_64__)
@@ -15,7 +15,9 @@ namespace {
 #include "HSIKernels.inl"
 } // namespace
 
-THSIRow detail::Avx512HSIKernel() { return &THSIKernel<TDouble8>::Row; }
+THSIRow detail::Avx512HSIKernel() {
+    return &THSIKernel<TDouble8>::Row;
+}
 
 } // namespace qv
 
@@ -27,6 +29,8 @@ THSIRow detail::Avx512HSIKernel() { return &THSIKernel<TDouble8>::Row; }
 
 #else
 
-qv::THSIRow qv::detail::Avx512HSIKernel() { return nullptr; }
+qv::THSIRow qv::detail::Avx512HSIKernel() {
+    return nullptr;
+}
 
 #endif

@@ -8,11 +8,17 @@ namespace {
 #include "HSIKernels.inl"
 } // namespace
 
-THSIRow BaselineHSIRow() { return &THSIKernel<TDouble2>::Row; }
+THSIRow BaselineHSIRow() {
+    return &THSIKernel<TDouble2>::Row;
+}
 
-THSIRow Avx2HSIRow() { return CpuHasAvx2() ? detail::Avx2HSIKernel() : nullptr; }
+THSIRow Avx2HSIRow() {
+    return CpuHasAvx2() ? detail::Avx2HSIKernel() : nullptr;
+}
 
-THSIRow Avx512HSIRow() { return CpuHasAvx512F() ? detail::Avx512HSIKernel() : nullptr; }
+THSIRow Avx512HSIRow() {
+    return CpuHasAvx512F() ? detail::Avx512HSIKernel() : nullptr;
+}
 
 THSIRow BestHSIRow() {
     static const THSIRow best = [] {

@@ -45,7 +45,8 @@ inline void MakeImage(TFImage& image, TImageKind kind, int width, int height,
 // One row of samples: grey kinds hold each sample, colour kinds the same in red, green and blue.
 inline void MakeRow(TFImage& image, TImageKind kind, const std::vector<float>& samples) {
     std::vector<float> all;
-    for (float v : samples) all.insert(all.end(), IsGreyKind(kind) ? 1 : 3, v);
+    for (float v : samples)
+        all.insert(all.end(), IsGreyKind(kind) ? 1 : 3, v);
     MakeImage(image, kind, static_cast<int>(samples.size()), 1, all);
 }
 
@@ -77,9 +78,9 @@ public:
     // Every sample, row by row (colour: red, green, blue per pixel).
     std::vector<float> Samples() const {
         const float* p = FGrey ? FGrey->Data() : FColour->Data();
-        const std::size_t n = FGrey ? static_cast<std::size_t>(FGrey->Width()) * FGrey->Height()
-                                    : 3 * static_cast<std::size_t>(FColour->Width()) *
-                                          FColour->Height();
+        const std::size_t n =
+            FGrey ? static_cast<std::size_t>(FGrey->Width()) * FGrey->Height()
+                  : 3 * static_cast<std::size_t>(FColour->Width()) * FColour->Height();
         return {p, p + n};
     }
     float Red(int x, int y = 0) const {

@@ -1,8 +1,8 @@
 // Colour balance over real colour images: the offsets per kind through the entry point and the
 // worker, and the preview that keeps its factor in double precision.
-#include "tone/ColBalance.h"
 #include "support/AdjustHost.h"
 #include "support/ToneImages.h"
+#include "tone/ColBalance.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,7 @@ TEST(ColBalance, OffsetsPerChannelAndKind) {
         // 200 - 40 x 2.55 = 98.
         {"red -40", K::RGB24, {-40, 0, 0}, {200, 0, 0, 50, 0, 0}, {98, 0, 0, 0, 0, 0}},
         // Offsets on a half: the sums in the planes are 125.5, 74.5 and 151 (single precision).
-        {"each channel its own shift",
-         K::RGB24,
-         {10, -10, 20},
-         {100, 100, 100},
-         {126, 74, 151}},
+        {"each channel its own shift", K::RGB24, {10, -10, 20}, {100, 100, 100}, {126, 74, 151}},
         {"48-bit blue +10, clipped at the top",
          K::RGB48,
          {0, 0, 10},
@@ -43,7 +39,8 @@ TEST(ColBalance, OffsetsPerChannelAndKind) {
         TImagePlanes planes(host.Image);
         ASSERT_TRUE(RunColBalance(c.params, FactsOf(host.Image), planes.Planes(), TProgress()));
         std::vector<float> rounded = planes.Samples();
-        for (float& v : rounded) v = std::nearbyint(v);
+        for (float& v : rounded)
+            v = std::nearbyint(v);
         EXPECT_EQ(rounded, c.out);
         TDispatcher dispatcher;
         ASSERT_TRUE(

@@ -9,7 +9,9 @@ using namespace qv;
 
 namespace {
 
-TCurve Points(const TCurveEditor& e) { return e.Curve(e.Channel()); }
+TCurve Points(const TCurveEditor& e) {
+    return e.Curve(e.Channel());
+}
 
 TEST(CurveEditor, ClicksAddDragAndRemoveNodesButNeverTheEnds) {
     TCurveEditor e;

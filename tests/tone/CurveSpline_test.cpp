@@ -31,13 +31,16 @@ public:
             for (std::size_t r = 0; r < n; ++r) {
                 if (r == c || a[r][c] == 0) continue;
                 const long double f = a[r][c] / a[c][c];
-                for (std::size_t k = c; k <= n; ++k) a[r][k] -= f * a[c][k];
+                for (std::size_t k = c; k <= n; ++k)
+                    a[r][k] -= f * a[c][k];
             }
-        for (std::size_t i = 0; i < n; ++i) FM.push_back(a[i][n] / a[i][i]);
+        for (std::size_t i = 0; i < n; ++i)
+            FM.push_back(a[i][n] / a[i][i]);
     }
     long double operator()(long double t) const {
         std::size_t i = 0;
-        while (i + 2 < F.size() && t >= F[i + 1].X) ++i;
+        while (i + 2 < F.size() && t >= F[i + 1].X)
+            ++i;
         const long double x0 = F[i].X, x1 = F[i + 1].X, h = x1 - x0;
         return FM[i] * std::pow(x1 - t, 3) / (6 * h) + FM[i + 1] * std::pow(t - x0, 3) / (6 * h) +
                (F[i].Y - FM[i] * h * h / 6) * (x1 - t) / h +
@@ -68,7 +71,8 @@ TEST(CurveSpline, MatchesTheNaturalSplineSolvedDirectly) {
                 << "t " << t << " of " << nodes.size() << " nodes";
         }
         // The curve passes through its nodes.
-        for (const TSplineNode& n : nodes) EXPECT_NEAR(spline(n.X), n.Y, 1e-9 * (1 + n.Y));
+        for (const TSplineNode& n : nodes)
+            EXPECT_NEAR(spline(n.X), n.Y, 1e-9 * (1 + n.Y));
     }
 }
 
@@ -100,9 +104,11 @@ TEST(CurveSpline, TablesScaleTheCurveToTheRangeAndHoldTheSplineInSingles) {
                 << "entry " << i << ", range " << c.range;
         }
         if (c.curve.size() == 2) {
-            for (int i = 0; i <= last; i += 7) ASSERT_EQ(table[i], i) << "identity, " << c.range;
+            for (int i = 0; i <= last; i += 7)
+                ASSERT_EQ(table[i], i) << "identity, " << c.range;
         }
-        for (int i = last + 1; i < 65536; i += 97) ASSERT_EQ(table[i], 0) << "beyond the range";
+        for (int i = last + 1; i < 65536; i += 97)
+            ASSERT_EQ(table[i], 0) << "beyond the range";
     }
 }
 
@@ -115,8 +121,10 @@ TEST(CurveSpline, NodesSharingAnXGiveFiniteValuesEverywhere) {
     };
     for (const auto& nodes : sets) {
         const TCurveSpline spline(nodes);
-        for (double y2 : spline.SecondDerivatives()) EXPECT_TRUE(std::isfinite(y2));
-        for (int t = 0; t <= 255; ++t) ASSERT_TRUE(std::isfinite(spline(t))) << t;
+        for (double y2 : spline.SecondDerivatives())
+            EXPECT_TRUE(std::isfinite(y2));
+        for (int t = 0; t <= 255; ++t)
+            ASSERT_TRUE(std::isfinite(spline(t))) << t;
         // At the last x the last node's own output.
         EXPECT_EQ(spline(nodes.back().X), nodes.back().Y);
     }

@@ -1,8 +1,8 @@
 // Curves over real images: through the public entry point and through the whole protocol, per
 // kind; the grey stretch the identity curve still makes; the preview bytes.
-#include "tone/Curves.h"
 #include "support/AdjustHost.h"
 #include "support/ToneImages.h"
+#include "tone/Curves.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,9 @@ TCurvesParams Through(int input, int output) {
 }
 
 // Float samples go through the table at round(v x 65535 / top): within a level of the curve.
-double Tolerance(K kind) { return kind == K::Grey32 ? 1e-4 : 0; }
+double Tolerance(K kind) {
+    return kind == K::Grey32 ? 1e-4 : 0;
+}
 
 TEST(Curves, ResultsPerKindThroughTheEntryPointAndTheWorker) {
     const struct {
@@ -74,11 +76,9 @@ TEST(Curves, ResultsPerKindThroughTheEntryPointAndTheWorker) {
                 << "pixel " << x;
         // The dialog's worker, through the session, into the image.
         TDispatcher dispatcher;
-        ASSERT_TRUE(
-            (RunCommand<TCurvesSession>(host, dispatcher, CurvesMessageBase, c.params)));
+        ASSERT_TRUE((RunCommand<TCurvesSession>(host, dispatcher, CurvesMessageBase, c.params)));
         for (std::size_t x = 0; x < c.out.size(); ++x)
-            EXPECT_NEAR(Red(host.Image, static_cast<int>(x)), c.out[x],
-                        Tolerance(c.kind))
+            EXPECT_NEAR(Red(host.Image, static_cast<int>(x)), c.out[x], Tolerance(c.kind))
                 << "pixel " << x;
     }
 }
@@ -91,11 +91,13 @@ TEST(Curves, ChannelCurvesMapEachChannelByItsOwnTable) {
     TTestHost host;
     ASSERT_EQ(host.Image.AllocateRGB(9, 3, 72, 72, 24), 0);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 9; ++x) host.Image.SetPixel24(x, y, 0x808080u);
+        for (int x = 0; x < 9; ++x)
+            host.Image.SetPixel24(x, y, 0x808080u);
     host.Image.UpdateBitmap();
     TDispatcher dispatcher;
     ASSERT_TRUE((RunCommand<TCurvesSession>(host, dispatcher, CurvesMessageBase, params)));
-    for (int x = 0; x < 9; ++x) EXPECT_EQ(host.Image.GetPixel24(x, 2), (TBGR{128, 64, 192})) << x;
+    for (int x = 0; x < 9; ++x)
+        EXPECT_EQ(host.Image.GetPixel24(x, 2), (TBGR{128, 64, 192})) << x;
 }
 
 TEST(Curves, ThePreviewShowsTheCurveAndTheGreyStretch) {

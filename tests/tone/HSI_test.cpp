@@ -1,10 +1,10 @@
 // Hue, saturation and lightness over real colour images: the HLS round trip, the Part's cases per
 // kind through the entry point and the worker, and the preview.
+#include "support/AdjustHost.h"
+#include "support/ToneImages.h"
 #include "tone/HSI.h"
 #include "tone/HSIKernels.h"
 #include "tone/Hls.h"
-#include "support/AdjustHost.h"
-#include "support/ToneImages.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ std::vector<float> Adjusted(K kind, const THSIParams& params, const std::vector<
         image.insert(image.end(), {float(c.Red), float(c.Green), float(c.Blue)});
     }
     std::vector<float> rounded = planes.Samples();
-    for (float& v : rounded) v = std::nearbyint(v);
+    for (float& v : rounded)
+        v = std::nearbyint(v);
     EXPECT_EQ(rounded, image) << "entry point and worker agree";
     return image;
 }
@@ -99,7 +100,8 @@ TEST(HSI, ThePartsCasesOnBothColourKinds) {
         EXPECT_EQ(Adjusted(K::RGB24, c.params, c.in), c.out) << c.what;
         // 48-bit: the same levels times 257, where the halves no longer fall on a level.
         std::vector<float> wide = c.in;
-        for (float& v : wide) v *= 257;
+        for (float& v : wide)
+            v *= 257;
         const std::vector<float> out = Adjusted(K::RGB48, c.params, wide);
         for (std::size_t i = 0; i < out.size(); ++i)
             EXPECT_NEAR(out[i] / 257, c.out[i], 0.5 + 1.0 / 257) << c.what << ", 48-bit " << i;
@@ -120,14 +122,20 @@ TEST(HSI, NoChangeKeepsEveryPixelThroughTheRoundTrip) {
 // Every kernel this processor runs against the pixel-by-pixel steps, bit for bit, on random
 // pixels with grey ones, black, white and the tail of a row among them.
 TEST(HSI, EachKernelGivesExactlyThePixelByPixelResult) {
-    const THSIParams params[] = {{}, {120, 0, 0}, {-170, 35, 0}, {33, -100, 20},
-                                 {180, 100, -45}, {-5, -20, 100}, {90, 60, -100}};
+    const THSIParams params[] = {{},
+                                 {120, 0, 0},
+                                 {-170, 35, 0},
+                                 {33, -100, 20},
+                                 {180, 100, -45},
+                                 {-5, -20, 100},
+                                 {90, 60, -100}};
     std::mt19937 random(5);
     for (const float top : {255.0f, 65535.0f}) {
         std::vector<float> in;
         for (int i = 0; i < 1001; ++i) {
             const float r = static_cast<float>(random() % (static_cast<int>(top) + 1));
-            const float g = i % 5 == 0 ? r : static_cast<float>(random() % (static_cast<int>(top) + 1));
+            const float g =
+                i % 5 == 0 ? r : static_cast<float>(random() % (static_cast<int>(top) + 1));
             const float b = i % 5 == 0 ? r : i % 7 == 0 ? g : static_cast<float>(random() % 256);
             in.insert(in.end(), {r, g, b});
         }
@@ -135,11 +143,12 @@ TEST(HSI, EachKernelGivesExactlyThePixelByPixelResult) {
         const int pixels = static_cast<int>(in.size() / 3);
         for (const THSIParams& p : params) {
             std::vector<float> expected(in.size());
-            for (int x = 0; x < pixels; ++x) AdjustHSI(p, top, &in[3 * x], &expected[3 * x]);
+            for (int x = 0; x < pixels; ++x)
+                AdjustHSI(p, top, &in[3 * x], &expected[3 * x]);
             const THSIConstants k = HSIConstants(p, top);
-            for (const auto& [name, row] : {std::pair{"baseline", BaselineHSIRow()},
-                                            std::pair{"AVX2", Avx2HSIRow()},
-                                            std::pair{"AVX-512", Avx512HSIRow()}}) {
+            for (const auto& [name, row] :
+                 {std::pair{"baseline", BaselineHSIRow()}, std::pair{"AVX2", Avx2HSIRow()},
+                  std::pair{"AVX-512", Avx512HSIRow()}}) {
                 if (!row) continue;
                 std::vector<float> out(in.size());
                 row(k, in.data(), out.data(), pixels);

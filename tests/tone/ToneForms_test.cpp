@@ -26,7 +26,8 @@ namespace {
 
 // Serves the event loop until cond holds (a few seconds at most).
 template <class C> bool Until(C cond) {
-    for (int i = 0; i < 500 && !cond(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 500 && !cond(); ++i)
+        QTest::qWait(10);
     return cond();
 }
 
@@ -238,9 +239,8 @@ TEST_F(ToneFromMainWindow, EachCommandAppliesAndUndoRestoresEveryWord) {
             d->Hue.Track->setValue(45);
             d->Saturation.Track->setValue(20);
         });
-        AppliesAndUndoes<TfrmColBalance>("acnProcessColBalance", kind, [](TfrmColBalance* d) {
-            d->Red.Track->setValue(-30);
-        });
+        AppliesAndUndoes<TfrmColBalance>("acnProcessColBalance", kind,
+                                         [](TfrmColBalance* d) { d->Red.Track->setValue(-30); });
     }
 }
 
@@ -252,7 +252,8 @@ TEST_F(ToneFromMainWindow, ColourCommandsAreForColourImagesAndTheShortcutsAreSet
     OpenKind(TKindFile::RGB24, "colour.png");
     for (const char* a : {"acnProcessCurves", "acnProcessHSI", "acnProcessColBalance"})
         EXPECT_TRUE(Window->Action(a)->isEnabled()) << a;
-    EXPECT_EQ(Window->Action("acnProcessCurves")->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_EQ(Window->Action("acnProcessCurves")->shortcut(),
+              QKeySequence(QStringLiteral("Ctrl+R")));
     EXPECT_EQ(Window->Action("acnProcessHSI")->shortcut(), QKeySequence(QStringLiteral("Ctrl+H")));
 }
 
