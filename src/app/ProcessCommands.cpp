@@ -13,6 +13,9 @@
 #include "filters/UnsharpMaskForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
+#include "tone/ColBalanceForm.h"
+#include "tone/CurvesForm.h"
+#include "tone/HSIForm.h"
 #include "view/DisplayModeForm.h"
 #include "wavelets/WaveletSharpenForm.h"
 
@@ -35,6 +38,9 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessBriCon", &MakeBriCon},
     {"acnProcessGamma", &MakeForm<TfrmGamma>},
     {"acnProcessLevels", &MakeForm<TfrmLevels>},
+    {"acnProcessCurves", &MakeForm<TfrmCurves>},
+    {"acnProcessHSI", &MakeForm<TfrmHSI>},
+    {"acnProcessColBalance", &MakeForm<TfrmColBalance>},
     {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
     {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
     {"acnProcessConvolutionFilter", &MakeForm<TfrmFilter>},

@@ -1,0 +1,87 @@
+// Curves, hue/saturation/lightness and colour balance over whole images, beside a plain copy of
+// the same planes: through the public entry points (results into new planes, so a cancel keeps
+// the old ones) and through the dialogs' workers (in place on the worker's own planes).
+#include "AdjustBench.h"
+#include "tone/ColBalance.h"
+#include "tone/Curves.h"
+#include "tone/HSI.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using namespace qv;
+using namespace qv::bench;
+
+TBench& Bench(int kind) {
+    static auto grey = MakeRandomBench(TImageKind::Grey16);
+    static auto colour = MakeRandomBench(TImageKind::RGB48);
+    return kind == Grey16Arg ? *grey : *colour;
+}
+
+// An S-shaped curve with a node in each quarter.
+TCurvesParams SCurve() {
+    const TCurve c{{0, 0}, {64, 40}, {128, 128}, {192, 215}, {255, 255}};
+    return {{c, c, c}};
+}
+
+void BM_PlaneCopy(benchmark::State& state) {
+    PlaneCopy<TCurvesThread>(state, Bench(static_cast<int>(state.range(0))));
+}
+
+using TRun = std::function<bool(const TImageFacts&, TPlanes, const TProgress&)>;
+
+// The entry point on planes filled from the image before each run (outside the timing).
+void EntryPoint(benchmark::State& state, const TRun& run) {
+    TBench& b = Bench(static_cast<int>(state.range(0)));
+    const TImageFacts facts = FactsOf(b.Image);
+    TDataContainer grey(facts.IsGrey() ? facts.Width : 1, facts.IsGrey() ? facts.Height : 1);
+    TDataContainerRGB colour(facts.IsGrey() ? 1 : facts.Width, facts.IsGrey() ? 1 : facts.Height);
+    const TPlanes planes{facts.IsGrey() ? &grey : nullptr, facts.IsGrey() ? nullptr : &colour};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageToPlanes(b.Image, planes.Grey, planes.Colour);
+        state.ResumeTiming();
+        if (!run(facts, planes, TProgress())) state.SkipWithError("the run failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(PlaneBytes(facts)));
+}
+
+void BM_CurvesRun(benchmark::State& state) {
+    EntryPoint(state, [](auto& f, auto p, auto& g) { return RunCurves(SCurve(), f, p, g); });
+}
+void BM_HSIRun(benchmark::State& state) {
+    EntryPoint(state, [](auto& f, auto p, auto& g) { return RunHSI({30, 20, -10}, f, p, g); });
+}
+void BM_ColBalanceRun(benchmark::State& state) {
+    EntryPoint(state, [](auto& f, auto p, auto& g) {
+        return RunColBalance({10, -20, 30}, f, p, g);
+    });
+}
+
+void BM_CurvesWorker(benchmark::State& state) {
+    RunWorker<TCurvesThread>(state, Bench(static_cast<int>(state.range(0))), SCurve());
+}
+void BM_HSIWorker(benchmark::State& state) {
+    RunWorker<THSIThread>(state, Bench(RGB48Arg), THSIParams{30, 20, -10});
+}
+void BM_ColBalanceWorker(benchmark::State& state) {
+    RunWorker<TColBalanceThread>(state, Bench(RGB48Arg), TColBalanceParams{10, -20, 30});
+}
+
+// Argument: the image's kind. Hue/saturation/lightness and colour balance are for colour images.
+void Kinds(benchmark::internal::Benchmark* b, bool grey) {
+    if (grey) b->Arg(Grey16Arg);
+    b->Arg(RGB48Arg)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_PlaneCopy)->Apply([](auto* b) { Kinds(b, true); });
+BENCHMARK(BM_CurvesRun)->Apply([](auto* b) { Kinds(b, true); });
+BENCHMARK(BM_CurvesWorker)->Apply([](auto* b) { Kinds(b, true); });
+BENCHMARK(BM_HSIRun)->Apply([](auto* b) { Kinds(b, false); });
+BENCHMARK(BM_HSIWorker)->Apply([](auto* b) { Kinds(b, false); });
+BENCHMARK(BM_ColBalanceRun)->Apply([](auto* b) { Kinds(b, false); });
+BENCHMARK(BM_ColBalanceWorker)->Apply([](auto* b) { Kinds(b, false); });
+
+} // namespace
