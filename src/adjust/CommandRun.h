@@ -21,17 +21,20 @@ using TMakeProcess = std::unique_ptr<TPlaneProcess> (*)(const P&, const TImageFa
 bool RunProcess(const TPlaneProcess& process, const TImageFacts& facts, TPlanes planes,
                 const TProgress& progress, TProgressRule rule = TProgressRule::RowsDone);
 
-// Makes the process and runs its set-up over the planes. Made is false when the parameters
-// change nothing; Ok is false when the set-up was cancelled or had no memory.
+// Makes the process and runs its set-up over the planes, unless it can take the set-up of an
+// earlier process over the same planes. Process is null when the parameters change nothing; Ok
+// is false when the set-up was cancelled or had no memory.
 struct TPreparedProcess {
     std::unique_ptr<TPlaneProcess> Process;
     bool Ok = true;
 };
 template <class P, TMakeProcess<P> Make>
 TPreparedProcess PrepareProcess(const P& params, const TImageFacts& facts, TPlanes planes,
-                                const TProgress& progress) {
+                                const TProgress& progress,
+                                const TPlaneProcess* earlier = nullptr) {
     TPreparedProcess made{Make(params, facts)};
-    made.Ok = !made.Process || made.Process->Prepare(planes, progress);
+    made.Ok = !made.Process || (earlier && made.Process->TakeSetUp(*earlier)) ||
+              made.Process->Prepare(planes, progress);
     return made;
 }
 

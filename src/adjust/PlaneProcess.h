@@ -60,6 +60,9 @@ public:
     // the process is made and before any row; the preview and the worker then share the process.
     // False when cancelled or out of memory.
     virtual bool Prepare(TPlanes /*in*/, const TProgress& /*progress*/) { return true; }
+    // Takes the set-up a process made for other parameters did over the same planes, when it
+    // serves these too (a blur that only some parameters decide); Prepare then does not run.
+    virtual bool TakeSetUp(const TPlaneProcess& /*earlier*/) { return false; }
 
     // Grey: the result of row y from the input plane into out (Width samples). InPlace: out may
     // be the input's own row y.
