@@ -4,6 +4,8 @@
 #include "adjust/GammaForm.h"
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "adjust/PixelMathForm.h"
+#include "adjust/DDPForm.h"
 #include "filters/FFTFilterForm.h"
 #include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
@@ -32,6 +34,8 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessGamma", &MakeForm<TfrmGamma>},
     {"acnProcessLevels", &MakeForm<TfrmLevels>},
     {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
+    {"acnProcessPixelMath", &MakeForm<TfrmPixelMath>},
+    {"acnProcessDDP", &MakeForm<TfrmDDP>},
     {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
     {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
     {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
