@@ -2,9 +2,9 @@
 
 #include "BoxMean.h"
 
+#include "core/PageBuffer.h"
+
 #include <cmath>
-#include <new>
-#include <vector>
 
 namespace qv {
 
@@ -28,10 +28,10 @@ std::string DDPEdgesText(int percent) {
 
 namespace {
 
-// The blurred samples of the planes, for one edge size.
+// The blurred samples of the planes, for one edge size: fresh pages, written once by the blur.
 struct TBlur {
     int Size = 0;
-    std::vector<float> Samples;
+    TPageBuffer Samples;
 };
 
 class TDDPProcess final : public TPlaneProcess {
@@ -50,14 +50,11 @@ public:
         const int channels = in.Grey ? 1 : 3;
         auto blur = std::make_shared<TBlur>();
         blur->Size = FParams.EdgeSize;
-        try {
-            blur->Samples.resize(static_cast<std::size_t>(FFacts.Width) * FFacts.Height *
-                                 channels);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+        const std::size_t floats =
+            static_cast<std::size_t>(FFacts.Width) * FFacts.Height * channels;
+        if (!blur->Samples.Allocate(floats * sizeof(float))) return false;
         const float* samples = in.Grey ? in.Grey->Data() : in.Colour->Data();
-        if (!BoxMean(samples, blur->Samples.data(), FFacts.Width, FFacts.Height, channels,
+        if (!BoxMean(samples, blur->Samples.As<float>(), FFacts.Width, FFacts.Height, channels,
                      FParams.EdgeSize, progress))
             return false;
         FBlur = std::move(blur);
@@ -124,7 +121,8 @@ private:
 
     // Row y of the blur (samples per row given), or null without one.
     const float* MeanRow(int y, int samples) const {
-        return FBlur ? FBlur->Samples.data() + static_cast<std::size_t>(y) * samples : nullptr;
+        return FBlur ? FBlur->Samples.As<float>() + static_cast<std::size_t>(y) * samples
+                     : nullptr;
     }
 
     TDDPParams FParams;
