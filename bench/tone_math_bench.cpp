@@ -54,7 +54,11 @@ void BM_DDPBlur(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PlaneCopy)->Arg(Grey16Arg)->Arg(RGB48Arg)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneCopy)
+    ->Arg(Grey16Arg)
+    ->Arg(RGB48Arg)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PixelMathWorker)
     ->ArgsProduct({{Grey16Arg, RGB48Arg}, {0, 1, 2, 3, 4, 5, 6, 7, 8}})
     ->Unit(benchmark::kMillisecond)

@@ -17,7 +17,8 @@ public:
     TPaddedRows(const float* in, int width, int height, int channels, int size)
         : FIn(in), FWidth(width), FHeight(height), FChannels(channels), FRadius(size / 2),
           FStride(static_cast<std::size_t>(width + size - 1) * channels),
-          FSlots(static_cast<std::size_t>(size) * FStride), FHeld(static_cast<std::size_t>(size), -1) {}
+          FSlots(static_cast<std::size_t>(size) * FStride),
+          FHeld(static_cast<std::size_t>(size), -1) {}
 
     // Source row y (clamped into the image), padded: entry (x + radius) x channels is pixel x.
     const float* Row(int y) {
@@ -46,11 +47,12 @@ private:
 // out[i] += row[i] over n samples: every output sample its own lane, so the additions keep their
 // order per sample.
 void AddRow(float* __restrict out, const float* __restrict row, int n) {
-    for (int i = 0; i < n; ++i) out[i] += row[i];
+    for (int i = 0; i < n; ++i)
+        out[i] += row[i];
 }
 
-void MeanRows(const float* in, float* out, int width, int height, int channels, int size,
-              int first, int last) {
+void MeanRows(const float* in, float* out, int width, int height, int channels, int size, int first,
+              int last) {
     TPaddedRows rows(in, width, height, channels, size);
     const int n = width * channels;
     const float area = static_cast<float>(size * size);
@@ -60,9 +62,11 @@ void MeanRows(const float* in, float* out, int width, int height, int channels, 
         std::fill_n(sum, n, 0.0f);
         for (int dy = -r; dy <= r; ++dy) {
             const float* padded = rows.Row(y + dy);
-            for (int dx = 0; dx < size; ++dx) AddRow(sum, padded + dx * channels, n);
+            for (int dx = 0; dx < size; ++dx)
+                AddRow(sum, padded + dx * channels, n);
         }
-        for (int i = 0; i < n; ++i) sum[i] /= area;
+        for (int i = 0; i < n; ++i)
+            sum[i] /= area;
     }
 }
 
@@ -74,8 +78,8 @@ bool BoxMean(const float* in, float* out, int width, int height, int channels, i
     for (int first = 0; first < height; first += chunk) {
         if (progress.Cancelled()) return false;
         const int last = std::min(height, first + chunk);
-        ParallelRows(last - first, static_cast<long long>(width) * size * size,
-                     HardwareThreads(), [&](int a, int b) {
+        ParallelRows(last - first, static_cast<long long>(width) * size * size, HardwareThreads(),
+                     [&](int a, int b) {
                          MeanRows(in, out, width, height, channels, size, first + a, first + b);
                      });
         progress.Count(last - 1, height);

@@ -121,8 +121,7 @@ private:
 
     // Row y of the blur (samples per row given), or null without one.
     const float* MeanRow(int y, int samples) const {
-        return FBlur ? FBlur->Samples.As<float>() + static_cast<std::size_t>(y) * samples
-                     : nullptr;
+        return FBlur ? FBlur->Samples.As<float>() + static_cast<std::size_t>(y) * samples : nullptr;
     }
 
     TDDPParams FParams;
@@ -142,7 +141,7 @@ std::unique_ptr<TPlaneProcess> MakeDDPProcess(const TDDPParams& params, const TI
 bool RunDDP(const TDDPParams& params, const TImageFacts& facts, TPlanes planes,
             const TProgress& progress) {
     return RunCommand<TDDPParams, MakeDDPProcess>(params, facts, planes, progress,
-                                                 TProgressRule::RowIndex);
+                                                  TProgressRule::RowIndex);
 }
 
 } // namespace qv

@@ -57,8 +57,8 @@ TDDPParams TfrmDDP::Params() const {
 }
 
 std::unique_ptr<IProcessSession> TfrmDDP::MakeSession(TDispatcher& dispatcher) {
-    auto session = std::make_unique<TDDPSession>(Host(), dispatcher, DDPMessageBase,
-                                                 TProgressRule::RowIndex);
+    auto session =
+        std::make_unique<TDDPSession>(Host(), dispatcher, DDPMessageBase, TProgressRule::RowIndex);
     session->OnPreviewSetUp = [this](bool running) { lblWorking->setVisible(running); };
     session->WorkerSetUpText = DDPEdgesText;
     return session;
@@ -72,13 +72,18 @@ void TfrmDDP::SetUpForImage() {
     lblWorking->hide();
     edtMidLevel->SetMaxValue(top);
     trkMidLevel->setMaximum(positions);
-    trkMidLevel->setTickInterval(std::max(1, static_cast<int>(std::nearbyint(positions / 10.0 / 2))));
+    trkMidLevel->setTickInterval(
+        std::max(1, static_cast<int>(std::nearbyint(positions / 10.0 / 2))));
     ResetControls();
 }
 
-void TfrmDDP::SendPreviewParams() { DDPSession().RequestPreview(Params()); }
+void TfrmDDP::SendPreviewParams() {
+    DDPSession().RequestPreview(Params());
+}
 
-bool TfrmDDP::SendOK() { return DDPSession().Ok(Params()); }
+bool TfrmDDP::SendOK() {
+    return DDPSession().Ok(Params());
+}
 
 void TfrmDDP::ResetControls() {
     edtMidLevel->SetValue(DDPDefaults(FactsOf(Host().CurrentImage())).MidLevel);

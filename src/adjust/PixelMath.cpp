@@ -84,22 +84,31 @@ private:
     template <class TReal> TReal Apply(TReal x) const {
         const TReal v = static_cast<TReal>(FValue);
         switch (FOperator) {
-        case TPixelOperator::Add: return x + v;
-        case TPixelOperator::Subtract: return x - v;
-        case TPixelOperator::Multiply: return x * v;
-        case TPixelOperator::Divide: return x / v;
+        case TPixelOperator::Add:
+            return x + v;
+        case TPixelOperator::Subtract:
+            return x - v;
+        case TPixelOperator::Multiply:
+            return x * v;
+        case TPixelOperator::Divide:
+            return x / v;
         case TPixelOperator::Log:
             if (x < 0) x = 0;
             return static_cast<TReal>(std::log(static_cast<double>(x) + 0.5));
-        default: break;
+        default:
+            break;
         }
         if (std::isnan(x)) return x;
         const TWhole a = WholeOf(x);
         switch (FOperator) {
-        case TPixelOperator::Mod: return static_cast<TReal>(Remainder(a, FWhole));
-        case TPixelOperator::And: return static_cast<TReal>(a & FWhole);
-        case TPixelOperator::Or: return static_cast<TReal>(a | FWhole);
-        default: return static_cast<TReal>(a ^ FWhole);
+        case TPixelOperator::Mod:
+            return static_cast<TReal>(Remainder(a, FWhole));
+        case TPixelOperator::And:
+            return static_cast<TReal>(a & FWhole);
+        case TPixelOperator::Or:
+            return static_cast<TReal>(a | FWhole);
+        default:
+            return static_cast<TReal>(a ^ FWhole);
         }
     }
 
@@ -121,7 +130,7 @@ std::unique_ptr<TPlaneProcess> MakePixelMathProcess(const TPixelMathParams& para
 bool RunPixelMath(const TPixelMathParams& params, const TImageFacts& facts, TPlanes planes,
                   const TProgress& progress) {
     return RunCommand<TPixelMathParams, MakePixelMathProcess>(params, facts, planes, progress,
-                                                             TProgressRule::RowIndex);
+                                                              TProgressRule::RowIndex);
 }
 
 } // namespace qv

@@ -77,7 +77,9 @@ std::unique_ptr<IProcessSession> TfrmPixelMath::MakeSession(TDispatcher& dispatc
     return session;
 }
 
-bool TfrmPixelMath::SendOK() { return PixelMathSession().Ok(Params()); }
+bool TfrmPixelMath::SendOK() {
+    return PixelMathSession().Ok(Params());
+}
 
 // Log takes no constant.
 void TfrmPixelMath::OperatorChange() {

@@ -79,8 +79,8 @@ TEST(DDP, EveryEdgeSizeDevelopsByTheWindowMean) {
             TDataContainerRGB c(W, H);
             float* data = grey ? g.Data() : c.Data();
             std::copy(in.begin(), in.end(), data);
-            ASSERT_TRUE(RunDDP(p, f, grey ? TPlanes{&g, nullptr} : TPlanes{nullptr, &c},
-                               TProgress()));
+            ASSERT_TRUE(
+                RunDDP(p, f, grey ? TPlanes{&g, nullptr} : TPlanes{nullptr, &c}, TProgress()));
             const double k = p.Scale, a = p.MidLevel, b = p.Offset;
             const double D = k * f.DataMax / (f.DataMax + a) + b;
             const double L = k * f.DataMin / (f.DataMin + a) + b;
@@ -99,8 +99,8 @@ TEST(DDP, EveryEdgeSizeDevelopsByTheWindowMean) {
                         } else {
                             want = std::clamp(static_cast<float>(dev), 0.0f, top);
                         }
-                        ASSERT_EQ(data[i], want) << "kind " << int(kind) << " size " << s
-                                                 << " at " << x << ',' << y << ',' << ch;
+                        ASSERT_EQ(data[i], want) << "kind " << int(kind) << " size " << s << " at "
+                                                 << x << ',' << y << ',' << ch;
                     }
         }
 }
@@ -140,7 +140,8 @@ TEST(DDP, DegenerateValuesBecomeBlack) {
     std::fill_n(flat.Data(), 9, 700.0f);
     const TImageFacts f = Facts(TImageKind::Grey32, 3, 3, 700, 700);
     ASSERT_TRUE(RunDDP(DDPDefaults(f), f, {&flat, nullptr}, TProgress()));
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(flat.Data()[i], 0) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(flat.Data()[i], 0) << i;
 }
 
 TEST(DDP, DefaultsFollowTheFormat) {
@@ -157,7 +158,8 @@ TEST(DDP, TheBlurIsComputedOncePerEdgeSize) {
     constexpr int W = 40, H = 30;
     const TImageFacts f = Facts(TImageKind::Grey16, W, H, 0, 999);
     TDataContainer plane(W, H);
-    for (int i = 0; i < W * H; ++i) plane.Data()[i] = static_cast<float>((i * 37) % 1000);
+    for (int i = 0; i < W * H; ++i)
+        plane.Data()[i] = static_cast<float>((i * 37) % 1000);
     const TPlanes in{&plane, nullptr};
     int reports = 0;
     const TProgress counted([&](int) { ++reports; }, nullptr);
@@ -193,7 +195,8 @@ void FillSky(TFImage& image) {
 std::vector<std::uint16_t> Samples(const TFImage& image) {
     std::vector<std::uint16_t> out;
     for (int y = 0; y < image.Height; ++y)
-        for (int x = 0; x < image.Width; ++x) out.push_back(image.GetGrey16(x, y));
+        for (int x = 0; x < image.Width; ++x)
+            out.push_back(image.GetGrey16(x, y));
     return out;
 }
 

@@ -46,7 +46,9 @@ struct TRow {
 };
 
 // round(x) as a 64-bit integer: the values here are small.
-long long Whole(double x) { return static_cast<long long>(std::nearbyint(x)); }
+long long Whole(double x) {
+    return static_cast<long long>(std::nearbyint(x));
+}
 
 // The result of one sample straight from the operator's definition: colour in single precision
 // and clamped to its top, grey in double precision, 16-bit clamped to 65535 and float to 2e32.
@@ -59,15 +61,33 @@ float Expected(TImageKind kind, Op op, float value, float sample) {
         const auto whole = static_cast<long long>(c);
         float r = 0;
         switch (op) {
-        case Op::Add: r = c + v; break;
-        case Op::Subtract: r = c - v; break;
-        case Op::Multiply: r = c * v; break;
-        case Op::Divide: r = c / v; break;
-        case Op::Mod: r = static_cast<float>(whole % divisor); break;
-        case Op::Log: r = static_cast<float>(std::log(c + 0.5)); break;
-        case Op::And: r = static_cast<float>(whole & Whole(v)); break;
-        case Op::Or: r = static_cast<float>(whole | Whole(v)); break;
-        case Op::Xor: r = static_cast<float>(whole ^ Whole(v)); break;
+        case Op::Add:
+            r = c + v;
+            break;
+        case Op::Subtract:
+            r = c - v;
+            break;
+        case Op::Multiply:
+            r = c * v;
+            break;
+        case Op::Divide:
+            r = c / v;
+            break;
+        case Op::Mod:
+            r = static_cast<float>(whole % divisor);
+            break;
+        case Op::Log:
+            r = static_cast<float>(std::log(c + 0.5));
+            break;
+        case Op::And:
+            r = static_cast<float>(whole & Whole(v));
+            break;
+        case Op::Or:
+            r = static_cast<float>(whole | Whole(v));
+            break;
+        case Op::Xor:
+            r = static_cast<float>(whole ^ Whole(v));
+            break;
         }
         const float top = kind == TImageKind::RGB24 ? 255.0f : 65535.0f;
         return std::nearbyint(std::isnan(r) || r < 0 ? 0.0f : std::min(r, top));
@@ -75,15 +95,33 @@ float Expected(TImageKind kind, Op op, float value, float sample) {
     const double x = sample, v = value;
     double r = 0;
     switch (op) {
-    case Op::Add: r = x + v; break;
-    case Op::Subtract: r = x - v; break;
-    case Op::Multiply: r = x * v; break;
-    case Op::Divide: r = x / v; break;
-    case Op::Mod: r = static_cast<double>(Whole(x) % divisor); break;
-    case Op::Log: r = std::log(std::max(x, 0.0) + 0.5); break;
-    case Op::And: r = static_cast<double>(Whole(x) & Whole(v)); break;
-    case Op::Or: r = static_cast<double>(Whole(x) | Whole(v)); break;
-    case Op::Xor: r = static_cast<double>(Whole(x) ^ Whole(v)); break;
+    case Op::Add:
+        r = x + v;
+        break;
+    case Op::Subtract:
+        r = x - v;
+        break;
+    case Op::Multiply:
+        r = x * v;
+        break;
+    case Op::Divide:
+        r = x / v;
+        break;
+    case Op::Mod:
+        r = static_cast<double>(Whole(x) % divisor);
+        break;
+    case Op::Log:
+        r = std::log(std::max(x, 0.0) + 0.5);
+        break;
+    case Op::And:
+        r = static_cast<double>(Whole(x) & Whole(v));
+        break;
+    case Op::Or:
+        r = static_cast<double>(Whole(x) | Whole(v));
+        break;
+    case Op::Xor:
+        r = static_cast<double>(Whole(x) ^ Whole(v));
+        break;
     }
     if (std::isnan(r) || r < 0) r = 0;
     if (kind == TImageKind::Grey16) return static_cast<float>(std::nearbyint(std::min(r, 65535.0)));
@@ -101,11 +139,11 @@ TEST(PixelMath, EveryOperatorOnEveryKindFollowsItsDefinition) {
         Op op;
         float value;
     } cases[] = {
-        {Op::Add, 10},       {Op::Add, -300.5f},   {Op::Subtract, 2.5f}, {Op::Subtract, -70000},
-        {Op::Multiply, 1.5f}, {Op::Multiply, -1},  {Op::Multiply, 257.3f}, {Op::Divide, 3},
-        {Op::Divide, 0.5f},  {Op::Divide, -2},     {Op::Mod, 256},       {Op::Mod, 7.5f},
-        {Op::Mod, -7},       {Op::Log, 1},         {Op::And, 0xF0F0},    {Op::And, 2.5f},
-        {Op::Or, 3},         {Op::Or, 300},        {Op::Xor, 65535},     {Op::Xor, 2.5f},
+        {Op::Add, 10},        {Op::Add, -300.5f}, {Op::Subtract, 2.5f},   {Op::Subtract, -70000},
+        {Op::Multiply, 1.5f}, {Op::Multiply, -1}, {Op::Multiply, 257.3f}, {Op::Divide, 3},
+        {Op::Divide, 0.5f},   {Op::Divide, -2},   {Op::Mod, 256},         {Op::Mod, 7.5f},
+        {Op::Mod, -7},        {Op::Log, 1},       {Op::And, 0xF0F0},      {Op::And, 2.5f},
+        {Op::Or, 3},          {Op::Or, 300},      {Op::Xor, 65535},       {Op::Xor, 2.5f},
     };
     const std::vector<float> colour24{0, 1, 2, 7, 127, 128, 200, 250, 255};
     const std::vector<float> word{0, 1, 2, 255, 256, 1000, 32768, 40000, 65535};
@@ -124,8 +162,8 @@ TEST(PixelMath, EveryOperatorOnEveryKindFollowsItsDefinition) {
             for (int x = 0; x < row.Facts.Width; ++x) {
                 const float s = k.samples[static_cast<std::size_t>(x)];
                 EXPECT_EQ(row.Result(x), Expected(k.kind, c.op, c.value, s))
-                    << "kind " << static_cast<int>(k.kind) << ' ' << Name(c.op) << ' '
-                    << c.value << " of " << s;
+                    << "kind " << static_cast<int>(k.kind) << ' ' << Name(c.op) << ' ' << c.value
+                    << " of " << s;
                 if (!row.Facts.IsGrey()) {
                     EXPECT_EQ(row.Result(x, 2), row.Result(x, 0));
                 }
@@ -183,7 +221,8 @@ TEST(PixelMath, TheSessionRunsWithoutAPreviewAndUndoRestores) {
     TDispatcher dispatcher;
     ASSERT_EQ(host.Image.AllocateGrey(37, 20, 72, 72, 16), 0);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 37; ++x) host.Image.SetGrey16(x, y, (x * 1777 + y * 311) % 65536);
+        for (int x = 0; x < 37; ++x)
+            host.Image.SetGrey16(x, y, (x * 1777 + y * 311) % 65536);
     host.Image.ComputeDisplayRange();
     host.Image.UpdateBitmap();
     std::vector<std::uint16_t> before, expected;
@@ -205,7 +244,8 @@ TEST(PixelMath, TheSessionRunsWithoutAPreviewAndUndoRestores) {
     dispatcher.SetHandler(nullptr);
     std::vector<std::uint16_t> after;
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 37; ++x) after.push_back(host.Image.GetGrey16(x, y));
+        for (int x = 0; x < 37; ++x)
+            after.push_back(host.Image.GetGrey16(x, y));
     EXPECT_EQ(after, expected);
     // Row 19 of 20 is round(95%): the last text is 90%.
     ASSERT_GE(host.ProgressTexts.size(), 2u);

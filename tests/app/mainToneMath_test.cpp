@@ -75,7 +75,8 @@ TEST_F(MainToneMathTest, PixelMathXorInvertsKeepsItsChoicesAndCancelChangesNothi
     EXPECT_EQ(w.ProcessDialog("acnProcessPixelMath")->result(), QDialog::Accepted);
     const auto after = Samples();
     ASSERT_EQ(after.size(), before.size());
-    for (std::size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], 65535 - before[i]) << i;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        ASSERT_EQ(after[i], 65535 - before[i]) << i;
     EXPECT_EQ(Panel(spProgress), "");
     UndoRestores(before);
 
