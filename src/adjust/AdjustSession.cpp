@@ -23,6 +23,7 @@ bool TAdjustSession::Show() {
     FDoneEvent.Reset();
     FPreviewEvent.Reset();
     FBusy = false;
+    if (!HasPreview) return true;
     TFImage& image = FHost.CurrentImage();
     FPreview = MakePreview(FactsOf(image));
     if (!FPreview->Ok()) {
@@ -31,6 +32,7 @@ bool TAdjustSession::Show() {
         return false;
     }
     FPreview->OnRepaint = [this] { FHost.RepaintImage(); };
+    FPreview->OnSetUp = OnPreviewSetUp;
     ImageToPlanes(image, FPreview->Plane(), FPreview->PlanesRGB());
     FPreview->Resume();
     return true;
@@ -51,6 +53,7 @@ bool TAdjustSession::StartWorker() {
         return false;
     }
     worker->OnProgress = [this](const std::string& text) { FHost.SetProgressText(text); };
+    worker->SetUpText = WorkerSetUpText;
     ImageToPlanes(image, worker->Plane(), worker->PlanesRGB());
     // A failed save only leaves Undo disabled; the command still runs.
     SaveUndo(image, FHost.UndoState());

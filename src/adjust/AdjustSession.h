@@ -48,6 +48,12 @@ public:
     virtual ~IProcessSession() = default;
     // The "Preview" check box; unchecking stops nothing, later changes are just not previewed.
     bool PreviewEnabled = true;
+    // False for a command without a preview: no preview thread, and no copy of the planes for it.
+    bool HasPreview = true;
+    // Runs on the main thread while the preview's set-up (a blur) runs (true) and once it is done.
+    std::function<void(bool)> OnPreviewSetUp;
+    // The worker's status text for its set-up's percentages (see TWorkerThread::SetUpText).
+    std::function<std::string(int percent)> WorkerSetUpText;
     // The dialog is shown. False (after a message) when it must close without a change.
     virtual bool Show() = 0;
     // Nothing closes while the result is being written.

@@ -105,7 +105,16 @@ bool TPreviewThread::ComputeWhole(const TPlaneProcess& process, TPlanes& scratch
 }
 
 std::shared_ptr<const TPlaneProcess> TPreviewThread::BuildForPass() {
-    return BuildProcess(TProgress(nullptr, [this] { return Interrupted(); }));
+    std::shared_ptr<const TPlaneProcess> process =
+        BuildProcess(TProgress([this](int) { ShowSetUp(true); }, [this] { return Interrupted(); }));
+    if (!RestartRequested.load() && !Terminated()) ShowSetUp(false);
+    return process;
+}
+
+void TPreviewThread::ShowSetUp(bool running) {
+    if (FSetUpShown == running || !OnSetUp) return;
+    FSetUpShown = running;
+    Dispatcher().Call([this, running] { OnSetUp(running); });
 }
 
 // The order of a pass's rows: the rows on screen, then those below them, then those above.
@@ -175,7 +184,14 @@ void TWorkerThread::ShowProgress(int percent) {
 void TWorkerThread::Execute() {
     Progress.store(0);
     const TProgress progress([this](int percent) { ShowProgress(percent); }, &TerminatedFlag());
-    const std::shared_ptr<const TPlaneProcess> process = BuildProcess(progress.Stage(0, 0));
+    const auto setUpReport = [this](int percent) {
+        if (percent % 10 != 0 || !OnProgress) return;
+        const std::string text = SetUpText(percent);
+        Dispatcher().Call([this, text] { OnProgress(text); });
+    };
+    if (SetUpText) setUpReport(0);
+    const std::shared_ptr<const TPlaneProcess> process =
+        BuildProcess(SetUpText ? TProgress(setUpReport, &TerminatedFlag()) : progress.Stage(0, 0));
     // No process: the parameters change nothing, and the planes are the result.
     FCompleted.store(!Terminated() &&
                      (!process || RunProcess(*process, Facts(), Planes(), progress, FRule)));

@@ -69,6 +69,10 @@ public:
     std::atomic<bool> RestartRequested{false};
     // Runs on the main thread (through the dispatcher): repaint the main window's picture.
     std::function<void()> OnRepaint;
+    // Runs on the main thread: a set-up that reports progress (a blur) has started (true), or the
+    // pass has its process (false). A set-up stopped by a new request stays started: the next
+    // pass runs it again.
+    std::function<void(bool)> OnSetUp;
     // Rows drawn between repaints while a pass runs.
     static constexpr int RepaintRows = 500;
 
@@ -94,6 +98,7 @@ private:
                   int first, int last) const;
     bool ComputeWhole(const TPlaneProcess& process, TPlanes& scratch);
     bool Interrupted() const { return Terminated() || RestartRequested.load(); }
+    void ShowSetUp(bool running);
     TEvent& FPreviewEvent;
     TScreenBitmap& FScreen;
     // Whole-plane commands work on a copy, so each pass starts from the image again.
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<TDataContainerRGB> FScratchRGB;
     std::atomic<int> FCompleted{0};
     std::atomic<int> FRestarts{0};
+    bool FSetUpShown = false;
     std::atomic<int> FShownFirst{0};
     std::atomic<int> FShownLast{std::numeric_limits<int>::max()};
 };
@@ -113,6 +119,9 @@ public:
     std::atomic<int> Progress{0};
     // Runs on the main thread (through the dispatcher): show the percentage, e.g. "40%".
     std::function<void(const std::string&)> OnProgress;
+    // The text of the set-up's percentages (each tenth), from 0 before the set-up; none when
+    // null. Set before Resume.
+    std::function<std::string(int percent)> SetUpText;
     // True once the result in the planes is complete (not stopped, memory had).
     bool Completed() const { return FCompleted.load(); }
 

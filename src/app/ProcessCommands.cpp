@@ -1,9 +1,11 @@
 #include "ProcessCommands.h"
 
 #include "adjust/BriConForm.h"
+#include "adjust/DDPForm.h"
 #include "adjust/GammaForm.h"
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "adjust/PixelMathForm.h"
 #include "filters/AdaptiveFilterForm.h"
 #include "filters/ConvFilterForm.h"
 #include "filters/CustomFilterForm.h"
@@ -42,6 +44,8 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessHSI", &MakeForm<TfrmHSI>},
     {"acnProcessColBalance", &MakeForm<TfrmColBalance>},
     {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
+    {"acnProcessPixelMath", &MakeForm<TfrmPixelMath>},
+    {"acnProcessDDP", &MakeForm<TfrmDDP>},
     {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
     {"acnProcessConvolutionFilter", &MakeForm<TfrmFilter>},
     {"acnProcessCustomFilter", &MakeForm<TfrmCustomFilter>},
