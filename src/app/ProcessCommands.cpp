@@ -4,6 +4,7 @@
 #include "adjust/GammaForm.h"
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
+#include "deconv/DeconvForm.h"
 #include "filters/FFTFilterForm.h"
 #include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
@@ -36,6 +37,9 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
     {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
     {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>},
+    {"acnProcessMaxExt", &MakeForm<TfrmMaximumEntropy>},
+    {"acnProcessLucyRichardson", &MakeForm<TfrmLucyRichardson>},
+    {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>},
     {"acnImageResize", &MakeForm<TfrmResize>},
     {"acnImageRotate", &MakeForm<TfrmRotate>},
 };
