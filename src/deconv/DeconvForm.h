@@ -62,13 +62,14 @@ public slots:
     void reject() override;
 
 protected:
+    // The iteration ranges that follow "Aggressive" (Lucy-Richardson).
+    void chkAggressiveClick();
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void grpPSFClick();
-    void chkAggressiveClick();
     void DrawIcon();
     void ShowBlock();
     void ShowPreviewResult();
