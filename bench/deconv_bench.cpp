@@ -2,6 +2,8 @@
 // is 1024 x 1024) for 20 iterations, as the OK of the dialog runs it; one iteration of each
 // method on the dialog's 256 x 256 preview block; and the PSF plane at 1024 x 1024.
 #include "deconv/Deconvolution.h"
+#include "deconv/SpectrumProduct.h"
+#include "fourier/FFT.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -66,6 +68,25 @@ void BM_PreviewIterationVanCittert(benchmark::State& state) {
 void BM_PreviewIterationMaxEntropy(benchmark::State& state) {
     Run(state, TDeconvMethod::MaximumEntropy, 256, 1);
 }
+// The floor under Lucy-Richardson: its 40 transforms of the 1024 x 1024 plane, and its 40 spectrum
+// products.
+void BM_Transforms1024x40(benchmark::State& state) {
+    const auto plane = StarField(1024);
+    for (auto _ : state)
+        for (int i = 0; i < 20; ++i) {
+            ForwardFFT2D(*plane);
+            InverseFFT2D(*plane);
+        }
+}
+void BM_SpectrumProducts1024x40(benchmark::State& state) {
+    const auto plane = StarField(1024);
+    const auto psf = MakePSFPlane({TPSFKind::Gaussian, 1.5f}, 1024, 1024);
+    ForwardFFT2D(*plane);
+    ForwardFFT2D(*psf);
+    for (auto _ : state)
+        for (int i = 0; i < 40; ++i) MultiplySpectra(*plane, *psf, i % 2 == 1, *plane);
+}
+
 void BM_GaussianPSF1024(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(MakePSFPlane({TPSFKind::Gaussian, 1.5f}, 1024, 1024));
@@ -75,8 +96,10 @@ void BM_MoffatPSF1024(benchmark::State& state) {
         benchmark::DoNotOptimize(MakePSFPlane({TPSFKind::Moffat, 3, 2.5f}, 1024, 1024));
 }
 
-BENCHMARK(BM_LucyRichardson1024x20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PreviewIterationLucyRichardson)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LucyRichardson1024x20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Transforms1024x40)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_SpectrumProducts1024x40)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_PreviewIterationLucyRichardson)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_PreviewIterationVanCittert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewIterationMaxEntropy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianPSF1024)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -23,8 +23,10 @@ bool LucyRichardson(TDataContainer& observed, TDataContainer& psf, int iteration
     // the ratio reads E itself and the caller's O stays untouched until the end.
     const TDataContainer* reference = &observed;
     for (int k = 1; k <= iterations; ++k) {
-        CopySamples(e, t);
-        if (!Convolve(t, psf, false, stop)) return false;
+        // T := blur(E), through E's own spectrum (its samples stay as they are).
+        if (!ForwardFFT2D(e, stop)) return false;
+        MultiplySpectra(e, psf, false, t);
+        if (!InverseFFT2D(t, stop)) return false;
         ForSamples(t, [&](std::size_t from, std::size_t to) {
             const float* o = reference->Data();
             float* pt = t.Data();

@@ -108,6 +108,31 @@ TEST(SpectrumProduct, PartsRoundAsExtendedPrecision) {
     std::uniform_real_distribution<float> mantissa(-1, 1);
     std::uniform_int_distribution<int> exponent(-40, 40);
     const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    // The plane loops (several samples at a time where the processor allows) against the
+    // extended parts, with the tie case among random samples.
+    TDataContainer pa(64, 64), pb(64, 64), out(64, 64);
+    for (int i = 0; i < 64 * 64; ++i) {
+        pa.Spectrum()[i] = {value(), value()};
+        pb.Spectrum()[i] = {value(), value()};
+    }
+    for (int i : {5, 1000, 4095}) {
+        pa.Spectrum()[i] = a;
+        pb.Spectrum()[i] = b;
+    }
+    for (bool conjugate : {false, true}) {
+        MultiplySpectra(pa, pb, conjugate, out);
+        for (int i = 0; i < 64 * 64; ++i) {
+            const std::complex<float> x = pa.Spectrum()[i], y = pb.Spectrum()[i];
+            const float yi = conjugate ? -y.imag() : y.imag();
+            ASSERT_EQ(out.Spectrum()[i].real(),
+                      static_cast<float>(ExtendedPart(x.real(), y.real(), -x.imag(), yi)))
+                << i;
+            ASSERT_EQ(out.Spectrum()[i].imag(),
+                      static_cast<float>(ExtendedPart(x.real(), yi, x.imag(), y.real())))
+                << i;
+        }
+    }
+
     for (int i = 0; i < 200000; ++i) {
         const std::complex<float> x{value(), value()}, y{value(), value()};
         for (bool conjugate : {false, true}) {
