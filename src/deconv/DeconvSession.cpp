@@ -52,14 +52,19 @@ TPreviewRect DragPreviewRect(TPreviewRect r, int dx, int dy, int width, int heig
 }
 
 TDeconvThread::TDeconvThread(TDispatcher& dispatcher, int messageBase, TDeconvMethod method,
-                             const TDeconvParams& params, std::unique_ptr<TDataContainer> observed,
-                             std::unique_ptr<TDataContainer> psf)
+                             const TDeconvParams& params, std::unique_ptr<TDataContainer> observed)
     : TDispatchedThread(dispatcher), FMessageBase(messageBase), FMethod(method), FParams(params),
-      FObserved(std::move(observed)), FPSF(std::move(psf)) {}
+      FObserved(std::move(observed)) {}
 
 TDeconvThread::~TDeconvThread() { Join(); }
 
 void TDeconvThread::Execute() {
+    FPSF = MakePSFPlane(FParams.PSF, FObserved->Width(), FObserved->Height());
+    if (!FPSF) {
+        FPSFFailed.store(true);
+        Dispatcher().Post(FMessageBase + WM_DECONVCANCELLED, reinterpret_cast<std::uintptr_t>(this));
+        return;
+    }
     const TProgress progress(nullptr, &FTerminated);
     const bool done = RunMethod(FMethod, FParams, *FObserved, *FPSF, progress, [this](int) {
         Dispatcher().Call([this] {
@@ -133,13 +138,8 @@ bool TDeconvSession::Start(const TDeconvParams& params, TObservedPlanes planes,
         ShowError(FHost.Messages(), NotEnoughMemoryText);
         return false;
     }
-    auto psf = MakePSFPlane(params.PSF, planes.Observed->Width(), planes.Observed->Height());
-    if (!psf) {
-        ShowErrorNumber(FHost.Messages(), 5000);
-        return false;
-    }
     FWorker = std::make_unique<TDeconvThread>(FDispatcher, MessageBaseOf(FMethod), FMethod, params,
-                                              std::move(planes.Observed), std::move(psf));
+                                              std::move(planes.Observed));
     FWorker->OnIteration = [this] { Iterated(); };
     FPlanes = std::move(planes);
     FIterationsDone = 0;
@@ -184,11 +184,13 @@ TDeconvSession::TOutcome TDeconvSession::HandleMessage(int message) {
     if (!FWorker || (offset != WM_DECONVDONE && offset != WM_DECONVCANCELLED)) return TOutcome::None;
     // The worker posts as its last act: it has ended or is about to.
     FWorker->Join();
-    const bool outOfMemory = FWorker->OutOfMemory();
+    const bool psfFailed = FWorker->PSFFailed(), outOfMemory = FWorker->OutOfMemory();
     const TDeconvState state = FState;
     TOutcome outcome = TOutcome::None;
     // A stop asked for after the last iteration still counts: nothing is written.
-    if (offset == WM_DECONVDONE && state == TDeconvState::Previewing && !FWorker->Terminated()) {
+    if (psfFailed || outOfMemory) {
+        // As a set-up that failed: the dialog stays, idle.
+    } else if (offset == WM_DECONVDONE && state == TDeconvState::Previewing && !FWorker->Terminated()) {
         ShowPreview();
     } else if (offset == WM_DECONVDONE && state == TDeconvState::Running) {
         Apply();
@@ -197,6 +199,7 @@ TDeconvSession::TOutcome TDeconvSession::HandleMessage(int message) {
         outcome = TOutcome::Cancelled;
     }
     EndRun();
+    if (psfFailed) ShowErrorNumber(FHost.Messages(), 5000);
     if (outOfMemory) ShowError(FHost.Messages(), NotEnoughMemoryText);
     return outcome;
 }

@@ -38,21 +38,23 @@ bool CanDragPreview(int width, int height);
 // The rectangle after a drag by (dx, dy) = last mouse position - new one, kept inside the image.
 TPreviewRect DragPreviewRect(TPreviewRect r, int dx, int dy, int width, int height);
 
-// One run: the method over its own observed and PSF planes. Created suspended; posts
-// WM_DECONVDONE when the iterations have finished (Observed then holds the result) or
-// WM_DECONVCANCELLED when it was told to stop or had no memory for its work planes.
+// One run: the method over its own observed plane and a PSF plane of the same size, which the
+// thread builds first (a Moffat plane of a large image takes a while: not on the main thread).
+// Created suspended; posts WM_DECONVDONE when the iterations have finished (Observed then holds
+// the result) or WM_DECONVCANCELLED when it was told to stop or could not have its memory.
 class TDeconvThread final : public TDispatchedThread {
 public:
     TDeconvThread(TDispatcher& dispatcher, int messageBase, TDeconvMethod method,
-                  const TDeconvParams& params, std::unique_ptr<TDataContainer> observed,
-                  std::unique_ptr<TDataContainer> psf);
+                  const TDeconvParams& params, std::unique_ptr<TDataContainer> observed);
     ~TDeconvThread() override;
 
     // Runs on the main thread (a synchronous call) after each finished iteration.
     std::function<void()> OnIteration;
     void Terminate() { FTerminated.store(true); }
     bool Terminated() const { return FTerminated.load(); }
-    // The run ended without a stop but without its memory.
+    // The run ended without a stop but without its memory: for the PSF plane, or for the
+    // method's work planes.
+    bool PSFFailed() const { return FPSFFailed.load(); }
     bool OutOfMemory() const { return FOutOfMemory.load(); }
     const TDataContainer& Observed() const { return *FObserved; }
 
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<TDataContainer> FObserved;
     std::unique_ptr<TDataContainer> FPSF;
     std::atomic<bool> FTerminated{false};
+    std::atomic<bool> FPSFFailed{false};
     std::atomic<bool> FOutOfMemory{false};
 };
 
@@ -88,9 +91,10 @@ public:
     // With the left button held: true when the block moved.
     bool MouseMove(int x, int y);
 
-    // Preview of the block, or the run over the whole image. False (after a message where there
-    // is one: an image beyond the transform, no memory, error 5000 for the PSF) when no worker
-    // started; the session is then idle again.
+    // Preview of the block, or the run over the whole image. False (after a message: an image
+    // beyond the transform, no memory) when no worker started; the session is then idle again.
+    // A run whose PSF plane (error 5000) or work planes cannot be had ends with its message and
+    // leaves the dialog open and idle.
     bool StartPreview(const TDeconvParams& params);
     bool StartRun(const TDeconvParams& params);
     // The Cancel button: true when nothing runs and the dialog may close; otherwise the run is
@@ -99,7 +103,8 @@ public:
 
     enum class TOutcome { None, Applied, Cancelled };
     // The dialog's handler of posted messages: Applied (result written, close with OK) or
-    // Cancelled (a stopped full run, close with Cancel) when the dialog should close.
+    // Cancelled (a stopped full run, close with Cancel) when the dialog should close; None for a
+    // preview's end and for a run that could not have its memory.
     TOutcome HandleMessage(int message);
 
     const std::string& Status() const { return FStatus; }
