@@ -29,8 +29,8 @@ std::unique_ptr<TDataContainer> StarField(int side) {
         for (int dy = -6; dy <= 6; ++dy)
             for (int dx = -6; dx <= 6; ++dx) {
                 const int x = (cx + dx + side) % side, y = (cy + dy + side) % side;
-                plane->SetValue(x, y, plane->GetValue(x, y) +
-                                          peak * std::exp(-(dx * dx + dy * dy) / 4.5f));
+                plane->SetValue(
+                    x, y, plane->GetValue(x, y) + peak * std::exp(-(dx * dx + dy * dy) / 4.5f));
             }
     }
     return plane;
@@ -84,7 +84,8 @@ void BM_SpectrumProducts1024x40(benchmark::State& state) {
     ForwardFFT2D(*plane);
     ForwardFFT2D(*psf);
     for (auto _ : state)
-        for (int i = 0; i < 40; ++i) MultiplySpectra(*plane, *psf, i % 2 == 1, *plane);
+        for (int i = 0; i < 40; ++i)
+            MultiplySpectra(*plane, *psf, i % 2 == 1, *plane);
 }
 
 void BM_GaussianPSF1024(benchmark::State& state) {
@@ -96,10 +97,22 @@ void BM_MoffatPSF1024(benchmark::State& state) {
         benchmark::DoNotOptimize(MakePSFPlane({TPSFKind::Moffat, 3, 2.5f}, 1024, 1024));
 }
 
-BENCHMARK(BM_LucyRichardson1024x20)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Transforms1024x40)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_SpectrumProducts1024x40)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_PreviewIterationLucyRichardson)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LucyRichardson1024x20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_Transforms1024x40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SpectrumProducts1024x40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PreviewIterationLucyRichardson)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_PreviewIterationVanCittert)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewIterationMaxEntropy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianPSF1024)->Unit(benchmark::kMillisecond)->UseRealTime();

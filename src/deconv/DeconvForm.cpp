@@ -65,10 +65,10 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
 
     auto* grid = new QGridLayout;
     const auto redraw = [this] { DrawIcon(); };
-    Sigma = MakeTrackSpin(settings, grid, 0,
-                          {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L,
-                           setup.SigmaDefault},
-                          redraw);
+    Sigma = MakeTrackSpin(
+        settings, grid, 0,
+        {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L, setup.SigmaDefault},
+        redraw);
     Kurtosis = MakeTrackSpin(
         settings, grid, 1,
         {"Kurtosis", "PSF Wing Adjustment", 110, 400, 14, 100, 1.01L, 4, 0.1L, 2.5L}, redraw);
@@ -79,7 +79,8 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
     Iterations.Spin->SetFloatFormat(QStringLiteral("0"));
     settingsLayout->addLayout(grid);
     if (setup.Aggressive) {
-        chkAggressive = new QCheckBox(QStringLiteral("Aggressive (100 iterations maximum)"), settings);
+        chkAggressive =
+            new QCheckBox(QStringLiteral("Aggressive (100 iterations maximum)"), settings);
         chkAggressive->setObjectName(QStringLiteral("chkAggressive"));
         chkAggressive->setChecked(true);
         settingsLayout->addWidget(chkAggressive);
@@ -143,9 +144,15 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
     FDispatcher.SetHandler([this](int message, std::uintptr_t) {
         if (!FSession) return;
         switch (FSession->HandleMessage(message)) {
-        case TDeconvSession::TOutcome::Applied: done(Accepted); break;
-        case TDeconvSession::TOutcome::Cancelled: done(Rejected); break;
-        case TDeconvSession::TOutcome::None: ShowPreviewResult(); break;
+        case TDeconvSession::TOutcome::Applied:
+            done(Accepted);
+            break;
+        case TDeconvSession::TOutcome::Cancelled:
+            done(Rejected);
+            break;
+        case TDeconvSession::TOutcome::None:
+            ShowPreviewResult();
+            break;
         }
     });
     grpPSFClick();
@@ -208,10 +215,10 @@ void TfrmDeconvolution::ShowBlock() {
     const TFImage& image = FHost.CurrentImage();
     const TPreviewRect& r = FSession->PreviewRect();
     const QImage screen = ScreenImage(image.ScreenBitmap);
-    const QPixmap block = BlockPicture(
-        screen.copy(r.Left, r.Top, std::min(image.Width, PreviewSide),
-                    std::min(image.Height, PreviewSide)),
-        palette().button().color());
+    const QPixmap block =
+        BlockPicture(screen.copy(r.Left, r.Top, std::min(image.Width, PreviewSide),
+                                 std::min(image.Height, PreviewSide)),
+                     palette().button().color());
     Image1->setPixmap(block);
     Image3->setPixmap(block);
 }
@@ -254,8 +261,7 @@ bool TfrmDeconvolution::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        if ((mouse->buttons() & Qt::LeftButton) && FSession->MouseMove(at.x(), at.y()))
-            ShowBlock();
+        if ((mouse->buttons() & Qt::LeftButton) && FSession->MouseMove(at.x(), at.y())) ShowBlock();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -297,16 +303,16 @@ void TfrmDeconvolution::done(int result) {
 
 TfrmLucyRichardson::TfrmLucyRichardson(IAdjustHost& host, QWidget* parent)
     : TfrmDeconvolution(host, parent,
-                        {TDeconvMethod::LucyRichardson, "Lucy Richardson Deconvolution", 580, 1,
-                         1, 1, 100, 5, true}) {
+                        {TDeconvMethod::LucyRichardson, "Lucy Richardson Deconvolution", 580, 1, 1,
+                         1, 100, 5, true}) {
     setObjectName(QStringLiteral("frmLucyRichardson"));
     chkAggressiveClick();
 }
 
 TfrmVanCittert::TfrmVanCittert(IAdjustHost& host, QWidget* parent)
-    : TfrmDeconvolution(host, parent,
-                        {TDeconvMethod::VanCittert, "Van Cittert Deconvolution", 590, 1, 1, 1, 100,
-                         5, false}) {
+    : TfrmDeconvolution(
+          host, parent,
+          {TDeconvMethod::VanCittert, "Van Cittert Deconvolution", 590, 1, 1, 1, 100, 5, false}) {
     setObjectName(QStringLiteral("frmVanCittert"));
 }
 

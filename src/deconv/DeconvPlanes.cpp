@@ -37,7 +37,9 @@ void ReadPixels(const TFImage& image, int x0, int y, int n, float* out) {
     case TImageKind::Grey32:
         std::copy_n(reinterpret_cast<const float*>(row) + x0, n, out);
         break;
-    default: std::fill_n(out, n, 0.0f); break;
+    default:
+        std::fill_n(out, n, 0.0f);
+        break;
     }
 }
 
@@ -113,8 +115,8 @@ float ImageMean(const TFImage& image) {
 
 TObservedPlanes MakeImagePlane(const TFImage& image) {
     const int pw = RoundUpToPowerOfTwo(image.Width), ph = RoundUpToPowerOfTwo(image.Height);
-    return FillPlanes(image, MapInto(image, (pw - image.Width) / 2, (ph - image.Height) / 2, pw, ph),
-                      pw, ph);
+    return FillPlanes(
+        image, MapInto(image, (pw - image.Width) / 2, (ph - image.Height) / 2, pw, ph), pw, ph);
 }
 
 TObservedPlanes MakeImagePlane256(const TFImage& image, int left, int top) {
@@ -124,9 +126,9 @@ TObservedPlanes MakeImagePlane256(const TFImage& image, int left, int top) {
         top = std::clamp(top, 0, image.Height - side);
         return FillPlanes(image, MapInto(image, -left, -top, side, side), side, side);
     }
-    return FillPlanes(image,
-                      MapInto(image, (side - image.Width) / 2, (side - image.Height) / 2, side, side),
-                      side, side);
+    return FillPlanes(
+        image, MapInto(image, (side - image.Width) / 2, (side - image.Height) / 2, side, side),
+        side, side);
 }
 
 void WriteGreyResult(TFImage& image, const TDataContainer& result, const TPlaneMap& map) {

@@ -12,10 +12,13 @@ namespace qv {
 
 int MessageBaseOf(TDeconvMethod method) {
     switch (method) {
-    case TDeconvMethod::VanCittert: return VanCittertMessageBase;
-    case TDeconvMethod::MaximumEntropy: return MaxEntMessageBase;
+    case TDeconvMethod::VanCittert:
+        return VanCittertMessageBase;
+    case TDeconvMethod::MaximumEntropy:
+        return MaxEntMessageBase;
     case TDeconvMethod::LucyRichardson:
-    default: return LucyRichardsonMessageBase;
+    default:
+        return LucyRichardsonMessageBase;
     }
 }
 
@@ -56,13 +59,16 @@ TDeconvThread::TDeconvThread(TDispatcher& dispatcher, int messageBase, TDeconvMe
     : TDispatchedThread(dispatcher), FMessageBase(messageBase), FMethod(method), FParams(params),
       FObserved(std::move(observed)) {}
 
-TDeconvThread::~TDeconvThread() { Join(); }
+TDeconvThread::~TDeconvThread() {
+    Join();
+}
 
 void TDeconvThread::Execute() {
     FPSF = MakePSFPlane(FParams.PSF, FObserved->Width(), FObserved->Height());
     if (!FPSF) {
         FPSFFailed.store(true);
-        Dispatcher().Post(FMessageBase + WM_DECONVCANCELLED, reinterpret_cast<std::uintptr_t>(this));
+        Dispatcher().Post(FMessageBase + WM_DECONVCANCELLED,
+                          reinterpret_cast<std::uintptr_t>(this));
         return;
     }
     const TProgress progress(nullptr, &FTerminated);
@@ -169,10 +175,15 @@ void TDeconvSession::SetStatus(const std::string& text, int progress) {
 
 bool TDeconvSession::Cancel() {
     switch (FState) {
-    case TDeconvState::Idle: return true;
-    case TDeconvState::Stopping: return false;
-    case TDeconvState::Running: FState = TDeconvState::Stopping; break;
-    case TDeconvState::Previewing: break;
+    case TDeconvState::Idle:
+        return true;
+    case TDeconvState::Stopping:
+        return false;
+    case TDeconvState::Running:
+        FState = TDeconvState::Stopping;
+        break;
+    case TDeconvState::Previewing:
+        break;
     }
     FWorker->Terminate();
     SetStatus("Stopping - please wait...", FProgress);
@@ -181,18 +192,20 @@ bool TDeconvSession::Cancel() {
 
 TDeconvSession::TOutcome TDeconvSession::HandleMessage(int message) {
     const int offset = message - MessageBaseOf(FMethod);
-    if (!FWorker || (offset != WM_DECONVDONE && offset != WM_DECONVCANCELLED)) return TOutcome::None;
+    if (!FWorker || (offset != WM_DECONVDONE && offset != WM_DECONVCANCELLED))
+        return TOutcome::None;
     // The worker posts as its last act: it has ended or is about to.
     FWorker->Join();
     const bool psfFailed = FWorker->PSFFailed(), outOfMemory = FWorker->OutOfMemory();
     const TDeconvState state = FState;
+    const bool result = offset == WM_DECONVDONE && !FWorker->Terminated();
     TOutcome outcome = TOutcome::None;
-    // A stop asked for after the last iteration still counts: nothing is written.
     if (psfFailed || outOfMemory) {
         // As a set-up that failed: the dialog stays, idle.
-    } else if (offset == WM_DECONVDONE && state == TDeconvState::Previewing && !FWorker->Terminated()) {
+    } else if (result && state == TDeconvState::Previewing) {
         ShowPreview();
-    } else if (offset == WM_DECONVDONE && state == TDeconvState::Running) {
+    } else if (result && state == TDeconvState::Running) {
+        // (A stop asked for after the last iteration left Running: nothing is written then.)
         Apply();
         outcome = TOutcome::Applied;
     } else if (state != TDeconvState::Previewing) {
@@ -211,8 +224,7 @@ void TDeconvSession::ShowPreview() {
         RenderColourPreview(result, *FPlanes.U, *FPlanes.V, FPlanes.Map, image.Kind(),
                             FPreviewResult);
     else
-        RenderGreyPreview(result, FPlanes.Map, image.DisplayMin, image.DisplayMax,
-                          FPreviewResult);
+        RenderGreyPreview(result, FPlanes.Map, image.DisplayMin, image.DisplayMax, FPreviewResult);
 }
 
 void TDeconvSession::Apply() {

@@ -1,7 +1,7 @@
 // Lucy-Richardson: the multiplicative iteration. The PSF needs no normalisation: a constant
 // factor in it cancels between the blur and the reblur.
-#include "Deconvolution.h"
 #include "DeconvWork.h"
+#include "Deconvolution.h"
 #include "SpectrumProduct.h"
 #include "fourier/FFT.h"
 

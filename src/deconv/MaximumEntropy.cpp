@@ -1,8 +1,8 @@
 // Maximum entropy: the estimate is the exponential of a correlated field of multipliers Λ, its
 // flux matched to the image's at every iteration. The correlation with the PSF uses the PSF's
 // own spectrum conjugated in the product, which is the conjugated spectrum of its copy exactly.
-#include "Deconvolution.h"
 #include "DeconvWork.h"
+#include "Deconvolution.h"
 #include "SpectrumProduct.h"
 #include "fourier/FFT.h"
 
@@ -13,7 +13,9 @@ namespace qv {
 namespace {
 
 // The observed sample as the method takes it: black samples as 1, so that logarithms exist.
-inline float Raised(float o) { return o == 0 ? 1.0f : o; }
+inline float Raised(float o) {
+    return o == 0 ? 1.0f : o;
+}
 
 float SumOfRaised(const TDataContainer& observed) {
     const float* o = observed.Data();

@@ -17,7 +17,8 @@ long double ModelValue(const TPSFParams& psf, int dx, int dy) {
     const long double r2 = static_cast<long double>(dx) * dx + static_cast<long double>(dy) * dy;
     switch (psf.Kind) {
     case TPSFKind::Exponential:
-        return std::exp(-std::abs(dx) / (sigma * sigma)) * std::exp(-std::abs(dy) / (sigma * sigma));
+        return std::exp(-std::abs(dx) / (sigma * sigma)) *
+               std::exp(-std::abs(dy) / (sigma * sigma));
     case TPSFKind::Cauchy: {
         const long double q = r2 / sigma;
         return 1 / (1 + q * q);
@@ -27,7 +28,8 @@ long double ModelValue(const TPSFParams& psf, int dx, int dy) {
         return std::pow(1 + q * q, -static_cast<long double>(psf.Beta));
     }
     case TPSFKind::Gaussian:
-    default: return std::exp(-r2 / (2 * sigma * sigma));
+    default:
+        return std::exp(-r2 / (2 * sigma * sigma));
     }
 }
 

@@ -28,7 +28,8 @@ inline bool NeedsExtended(double s) {
 inline float SumOfProducts(float a, float b, float c, float d) {
     const double s = static_cast<double>(a) * b + static_cast<double>(c) * d;
     if (NeedsExtended(s)) [[unlikely]]
-        return static_cast<float>(static_cast<long double>(a) * b + static_cast<long double>(c) * d);
+        return static_cast<float>(static_cast<long double>(a) * b +
+                                  static_cast<long double>(c) * d);
     return static_cast<float>(s);
 }
 
@@ -54,13 +55,12 @@ __attribute__((target("avx2"))) inline __m256d ProductParts(__m256d a, __m256d b
 
 // Where NeedsExtended holds, as a mask.
 __attribute__((target("avx2"))) inline __m256i ExtendedMask(__m256d s) {
-    const __m256i low = _mm256_and_si256(_mm256_castpd_si256(s),
-                                         _mm256_set1_epi64x((std::int64_t{1} << 29) - 1));
+    const __m256i low =
+        _mm256_and_si256(_mm256_castpd_si256(s), _mm256_set1_epi64x((std::int64_t{1} << 29) - 1));
     const __m256i tie = _mm256_cmpeq_epi64(low, _mm256_set1_epi64x(std::int64_t{1} << 28));
     const __m256d size = _mm256_andnot_pd(_mm256_set1_pd(-0.0), s);
-    const __m256d tiny =
-        _mm256_and_pd(_mm256_cmp_pd(size, _mm256_set1_pd(0x1p-125), _CMP_LT_OQ),
-                      _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_OQ));
+    const __m256d tiny = _mm256_and_pd(_mm256_cmp_pd(size, _mm256_set1_pd(0x1p-125), _CMP_LT_OQ),
+                                       _mm256_cmp_pd(s, _mm256_setzero_pd(), _CMP_NEQ_OQ));
     return _mm256_or_si256(tie, _mm256_castpd_si256(tiny));
 }
 

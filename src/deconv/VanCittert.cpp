@@ -1,7 +1,7 @@
 // Van Cittert: the additive iteration, the blurred estimate rescaled to the image's peak and the
 // estimate clipped to the image's range after every step; the relaxation factor is 1.
-#include "Deconvolution.h"
 #include "DeconvWork.h"
+#include "Deconvolution.h"
 #include "SpectrumProduct.h"
 #include "fourier/FFT.h"
 

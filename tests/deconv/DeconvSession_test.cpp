@@ -50,7 +50,8 @@ protected:
     std::vector<double> Pixels() const {
         std::vector<double> out;
         for (int y = 0; y < Host.Image.Height; ++y)
-            for (int x = 0; x < Host.Image.Width; ++x) out.push_back(Host.Image.GetValue(x, y));
+            for (int x = 0; x < Host.Image.Width; ++x)
+                out.push_back(Host.Image.GetValue(x, y));
         return out;
     }
 
@@ -84,7 +85,8 @@ TEST_F(DeconvSessionTest, FullRunReportsIterationsAndCanBeUndone) {
     TFImage expected(sink);
     ASSERT_EQ(expected.AllocateGrey(100, 80, 72, 72, 16), 0);
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 100; ++x) expected.SetGrey16(x, y, Host.Image.GetGrey16(x, y));
+        for (int x = 0; x < 100; ++x)
+            expected.SetGrey16(x, y, Host.Image.GetGrey16(x, y));
     ASSERT_TRUE(DeconvolveImage(TDeconvMethod::LucyRichardson, params, expected, TProgress()));
 
     TDeconvSession session(Host, Dispatcher, TDeconvMethod::LucyRichardson);
@@ -95,7 +97,7 @@ TEST_F(DeconvSessionTest, FullRunReportsIterationsAndCanBeUndone) {
     WaitForEnd();
     EXPECT_EQ(Outcome, TDeconvSession::TOutcome::Applied);
     EXPECT_EQ(Statuses, (std::vector<std::string>{"Idle", "Starting...", "Iteration: 1",
-                                                   "Iteration: 2", "Iteration: 3", "Idle"}));
+                                                  "Iteration: 2", "Iteration: 3", "Idle"}));
     EXPECT_EQ(session.ProgressPosition(), 0);
     EXPECT_TRUE(session.CanClose());
     int differ = 0;
@@ -159,8 +161,8 @@ TEST_F(DeconvSessionTest, PreviewShowsTheBlockResultAndLeavesTheImage) {
 
     TObservedPlanes planes = MakeImagePlane256(Host.Image, 50, 20);
     auto psf = MakePSFPlane(params.PSF, 256, 256);
-    ASSERT_TRUE(RunMethod(TDeconvMethod::MaximumEntropy, params, *planes.Observed, *psf,
-                          TProgress()));
+    ASSERT_TRUE(
+        RunMethod(TDeconvMethod::MaximumEntropy, params, *planes.Observed, *psf, TProgress()));
     TScreenBitmap expected;
     ASSERT_TRUE(RenderColourPreview(*planes.Observed, *planes.U, *planes.V, planes.Map,
                                     TImageKind::RGB24, expected));

@@ -25,7 +25,8 @@ struct TField {
     double At(int x, int y) const { return V[((y % N + N) % N) * N + (x % N + N) % N]; }
     double Sum() const {
         double s = 0;
-        for (double v : V) s += v;
+        for (double v : V)
+            s += v;
         return s;
     }
     double Max() const { return *std::max_element(V.begin(), V.end()); }
@@ -66,7 +67,8 @@ TField Scene(int n) {
     f.At(3, 4) = 900;
     f.At(10, 9) = 600;
     f.At(11, 9) = 500;
-    for (int x = 4; x < 12; ++x) f.At(x, 13) = 300;
+    for (int x = 4; x < 12; ++x)
+        f.At(x, 13) = 300;
     f.At(0, 0) = 0;
     f.At(15, 2) = 0;
     return f;
@@ -96,7 +98,8 @@ TEST(Deconvolution, FirstIterationsMatchADirectComputation) {
     for (std::size_t i = 0; i < ratio.V.size(); ++i)
         ratio.V[i] = ratio.V[i] == 0 ? o.V[i] : o.V[i] / ratio.V[i];
     TField lucy = Blur(ratio, p, true);
-    for (std::size_t i = 0; i < lucy.V.size(); ++i) lucy.V[i] *= o.V[i];
+    for (std::size_t i = 0; i < lucy.V.size(); ++i)
+        lucy.V[i] *= o.V[i];
 
     // Van Cittert: the blurred image scaled to the image's peak, the difference added back and
     // clipped to 0…M.
@@ -110,19 +113,24 @@ TEST(Deconvolution, FirstIterationsMatchADirectComputation) {
     // taken as 1 and the PSF normalised, Λ1 = ln(N O / ΣO), A = exp(reblur(Λ1)) / Z and the
     // result k A with k = ΣO / Σ blur(A).
     TField raised = o;
-    for (double& v : raised.V) v = v == 0 ? 1 : v;
+    for (double& v : raised.V)
+        v = v == 0 ? 1 : v;
     TField pn = p;
-    for (double& v : pn.V) v /= p.Sum();
+    for (double& v : pn.V)
+        v /= p.Sum();
     TField lambda(n);
     for (std::size_t i = 0; i < lambda.V.size(); ++i)
         lambda.V[i] = std::log(n * n * raised.V[i] / raised.Sum());
     TField a = Blur(lambda, pn, true);
-    for (double& v : a.V) v = std::exp(v);
+    for (double& v : a.V)
+        v = std::exp(v);
     const double z = a.Sum();
-    for (double& v : a.V) v /= z;
+    for (double& v : a.V)
+        v /= z;
     const double k = raised.Sum() / Blur(a, pn, false).Sum();
     TField entropy = a;
-    for (double& v : entropy.V) v *= k;
+    for (double& v : entropy.V)
+        v *= k;
 
     const struct {
         TDeconvMethod Method;
@@ -159,12 +167,15 @@ TEST(Deconvolution, RestoresAKnownBlur) {
     const TPSFParams psf{TPSFKind::Gaussian, 1.5f};
     TField sharp(n, 20);
     for (int y = 18; y < 26; ++y)
-        for (int x = 8; x < 14; ++x) sharp.At(x, y) = 400;
+        for (int x = 8; x < 14; ++x)
+            sharp.At(x, y) = 400;
     for (int y = 4; y < 9; ++y)
-        for (int x = 16; x < 28; ++x) sharp.At(x, y) = 250;
+        for (int x = 16; x < 28; ++x)
+            sharp.At(x, y) = 250;
     TField p = FieldOf(*MakePSFPlane(psf, n, n));
     const double s = p.Sum();
-    for (double& v : p.V) v /= s;
+    for (double& v : p.V)
+        v /= s;
     const TField blurred = Blur(sharp, p, false);
     const double start = Error(PlaneOf(blurred), sharp);
 
@@ -235,7 +246,8 @@ TEST(Deconvolution, DegenerateInputsLeaveTheImage) {
 
 TEST(Deconvolution, MaximumEntropyKeepsFluxAndTakesBlackAsOne) {
     TField ones(64, 1);
-    for (int x = 0; x < 64; x += 3) ones.At(x, x / 2) = 0;
+    for (int x = 0; x < 64; x += 3)
+        ones.At(x, x / 2) = 0;
     TDataContainer observed = PlaneOf(ones);
     auto plane = MakePSFPlane({TPSFKind::Gaussian, 2}, 64, 64);
     ASSERT_TRUE(MaximumEntropy(observed, *plane, 4, TProgress()));
@@ -243,7 +255,8 @@ TEST(Deconvolution, MaximumEntropyKeepsFluxAndTakesBlackAsOne) {
 
     TField scene = Scene(16);
     double raisedSum = 0;
-    for (double v : scene.V) raisedSum += v == 0 ? 1 : v;
+    for (double v : scene.V)
+        raisedSum += v == 0 ? 1 : v;
     TDataContainer restored = PlaneOf(scene);
     plane = MakePSFPlane({TPSFKind::Cauchy, 2}, 16, 16);
     ASSERT_TRUE(MaximumEntropy(restored, *plane, 12, TProgress()));
@@ -277,11 +290,11 @@ TEST(Deconvolution, StopLeavesThePlaneUnchanged) {
         TDeconvParams params;
         params.Iterations = 10;
         params.Aggressive = true;
-        const bool done = RunMethod(method, params, observed, *plane, TProgress(nullptr, &stop),
-                                    [&](int k) {
-                                        reported = k;
-                                        if (k == 2) stop = true;
-                                    });
+        const bool done =
+            RunMethod(method, params, observed, *plane, TProgress(nullptr, &stop), [&](int k) {
+                reported = k;
+                if (k == 2) stop = true;
+            });
         EXPECT_FALSE(done);
         EXPECT_EQ(reported, 2);
         ExpectNear(observed, scene, 0);

@@ -39,8 +39,8 @@ TEST(PSF, WrappedSamplesFollowEachModel) {
         {{K::Moffat, 2, 1.01f}, 2, 63, std::pow(1 + 6.25L, -static_cast<long double>(1.01f))},
     };
     for (const TSampleCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.PSF.Kind) << " at ("
-                                        << c.U << ", " << c.V << ")");
+        SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(c.PSF.Kind) << " at (" << c.U
+                                        << ", " << c.V << ")");
         const auto plane = MakePSFPlane(c.PSF, 64, 64);
         ASSERT_NE(plane, nullptr);
         EXPECT_EQ(plane->GetValue(c.U, c.V), static_cast<float>(c.Expected));
@@ -138,8 +138,10 @@ TEST(SpectrumProduct, PartsRoundAsExtendedPrecision) {
         for (bool conjugate : {false, true}) {
             const float yi = conjugate ? -y.imag() : y.imag();
             const std::complex<float> got = SpectrumProduct(x, y, conjugate);
-            ASSERT_EQ(got.real(), static_cast<float>(ExtendedPart(x.real(), y.real(), -x.imag(), yi)));
-            ASSERT_EQ(got.imag(), static_cast<float>(ExtendedPart(x.real(), yi, x.imag(), y.real())));
+            ASSERT_EQ(got.real(),
+                      static_cast<float>(ExtendedPart(x.real(), y.real(), -x.imag(), yi)));
+            ASSERT_EQ(got.imag(),
+                      static_cast<float>(ExtendedPart(x.real(), yi, x.imag(), y.real())));
         }
     }
 }
