@@ -6,6 +6,7 @@
 #include "adjust/HistEqForm.h"
 #include "adjust/LevelsForm.h"
 #include "adjust/PixelMathForm.h"
+#include "deconv/DeconvForm.h"
 #include "filters/AdaptiveFilterForm.h"
 #include "filters/ConvFilterForm.h"
 #include "filters/CustomFilterForm.h"
@@ -54,6 +55,9 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
     {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
     {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>},
+    {"acnProcessMaxExt", &MakeForm<TfrmMaximumEntropy>},
+    {"acnProcessLucyRichardson", &MakeForm<TfrmLucyRichardson>},
+    {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>},
     {"acnImageResize", &MakeForm<TfrmResize>},
     {"acnImageRotate", &MakeForm<TfrmRotate>},
 };

@@ -28,7 +28,10 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {530, "statistics.html"},
         {540, "histogram.html"},
         {560, "brightness-contrast.html"},
+        {570, "maximum-entropy.html"},
         {571, "magnifying-glass.html"},
+        {580, "lucy-richardson.html"},
+        {590, "van-cittert.html"},
         {600, "wavelet-sharpen.html"},
         {660, "about.html"},
     };

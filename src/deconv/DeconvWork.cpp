@@ -1,0 +1,41 @@
+#include "DeconvWork.h"
+
+#include <algorithm>
+#include <new>
+
+namespace qv {
+
+std::size_t SampleCount(const TDataContainer& plane) {
+    return static_cast<std::size_t>(plane.Width()) * plane.Height();
+}
+
+std::unique_ptr<TDataContainer> PlaneLike(const TDataContainer& plane) {
+    try {
+        auto made = std::make_unique<TDataContainer>(plane.Width(), plane.Height());
+        return made->Ok() ? std::move(made) : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void CopySamples(const TDataContainer& from, TDataContainer& to) {
+    std::copy_n(from.Data(), SampleCount(from), to.Data());
+}
+
+float LargestSample(const TDataContainer& plane) {
+    const float* p = plane.Data();
+    float top = 0;
+    for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
+        if (p[i] > top) top = p[i];
+    return top;
+}
+
+float SumOfSamples(const TDataContainer& plane) {
+    const float* p = plane.Data();
+    float sum = 0;
+    for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
+        sum += p[i];
+    return sum;
+}
+
+} // namespace qv

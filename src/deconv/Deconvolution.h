@@ -1,0 +1,62 @@
+#pragma once
+// The three deconvolution methods on prepared planes: an observed plane O (grey samples or
+// luminance, in a power-of-two plane, DeconvPlanes.h) and a PSF plane P of the same size (PSF.h).
+// Convolutions are products of spectra through the FFT engine: blur(X) = F⁻¹(F(X)·F(P)) and
+// reblur(X) = F⁻¹(F(X)·conj(F(P))).
+//
+// Conventions of every method: the result replaces O's samples only when the run completes; a
+// run stopped by progress's cancel, or without the memory for its work planes, returns false and
+// leaves O's samples as they were. P's samples and spectrum are the method's to use. Progress
+// counts the iterations; onIteration, when given, runs on the computing thread after each
+// iteration with the count done, once the check for a stop has passed. Zero (or fewer)
+// iterations leave O as it is. Work planes beside O and P: four for Lucy-Richardson and Van
+// Cittert, five for maximum entropy.
+#include "PSF.h"
+#include "core/DataContainer.h"
+#include "core/Progress.h"
+#include "core/fimage.h"
+
+#include <functional>
+
+namespace qv {
+
+enum class TDeconvMethod { LucyRichardson, VanCittert, MaximumEntropy };
+
+struct TDeconvParams {
+    TPSFParams PSF;
+    int Iterations = 10;
+    bool Aggressive = true; // Lucy-Richardson only
+    bool operator==(const TDeconvParams&) const = default;
+};
+
+using TIterationReport = std::function<void(int done)>;
+
+// E := O; each iteration T := O / blur(E) (the divisor 1 where the blurred value is exactly 0),
+// E := E · reblur(T); aggressive replaces O by E after each iteration, so later ratios are taken
+// against the new estimate.
+bool LucyRichardson(TDataContainer& observed, TDataContainer& psf, int iterations, bool aggressive,
+                    const TProgress& progress, const TIterationReport& onIteration = {});
+
+// E := O, M := max O (from 0); each iteration T := blur(T) scaled by M / max T, then
+// E := T := (O - T) + E clipped to 0…M. A blurred estimate with no positive sample ends the run
+// with O unchanged (returns true: it is a result, not a stop).
+bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
+                const TProgress& progress, const TIterationReport& onIteration = {});
+
+// The estimate k · exp(reblur(Λ)) / Z, Λ gaining ln(O / k) - ln(blur(A)) each iteration, with
+// the PSF normalised to sum 1 and O's zero samples taken as 1. The result is clipped at 0.
+bool MaximumEntropy(TDataContainer& observed, TDataContainer& psf, int iterations,
+                    const TProgress& progress, const TIterationReport& onIteration = {});
+
+// The chosen method over O and P.
+bool RunMethod(TDeconvMethod method, const TDeconvParams& params, TDataContainer& observed,
+               TDataContainer& psf, const TProgress& progress,
+               const TIterationReport& onIteration = {});
+
+// The whole-image entry point: the image's plane (DeconvPlanes.h), the PSF at its size, the
+// method, and the result written back. False, with the image unchanged, when stopped, when the
+// image is beyond the transform or when the memory cannot be had.
+bool DeconvolveImage(TDeconvMethod method, const TDeconvParams& params, TFImage& image,
+                     const TProgress& progress);
+
+} // namespace qv
