@@ -9,6 +9,8 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {MainHelpContext, "main-window.html"},
         {171, "gamma.html"},
         {191, "levels.html"},
+        {231, "line-plot.html"},
+        {241, "photometry.html"},
         {261, "histogram-equalization.html"},
         {291, "median-filter.html"},
         {311, "fft-filter.html"},
