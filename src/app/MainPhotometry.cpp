@@ -39,8 +39,7 @@ void TfrmMain::CreatePhotometry() {
                          frmPhotometry->ApertureColour(), frmPhotometry->Settings());
         ShowPhotometryResults();
     });
-    connect(frmPhotometry, &TfrmPhotometry::ComputeApertures, this,
-            &TfrmMain::ComputeAllApertures);
+    connect(frmPhotometry, &TfrmPhotometry::ComputeApertures, this, &TfrmMain::ComputeAllApertures);
     connect(frmPhotometry, &TfrmPhotometry::ClearApertures, this, &TfrmMain::ClearApertures);
     connect(PaintBox1, &TPaintBox::MouseDown, this, &TfrmMain::PhotometryMouseDown);
     connect(PaintBox1, &TPaintBox::PaintOverlay, this, &TfrmMain::PaintApertures);
@@ -85,13 +84,12 @@ void TfrmMain::KeepPhotometryPlaces() {
 }
 
 void TfrmMain::PhotometryMouseDown(int x, int y, Qt::MouseButton button) {
-    if (button != Qt::LeftButton || SelectionTool() != stPhotometry ||
-        !frmPhotometry->isVisible())
+    if (button != Qt::LeftButton || SelectionTool() != stPhotometry || !frmPhotometry->isVisible())
         return;
     const long double zoom = PaintBox1->Zoom();
     const int ix = RoundToInt(x / zoom);
-    const int iy = ViewRowToImageRow(RoundToInt(y / zoom), FImage->Height,
-                                     PaintBox1->RowsFlipped());
+    const int iy =
+        ViewRowToImageRow(RoundToInt(y / zoom), FImage->Height, PaintBox1->RowsFlipped());
     // A click off a star, or too near the edge for the annulus, adds nothing.
     if (!AddAperture(GreyPlaneOf(*FImage), FApertures, ix, iy, frmPhotometry->Radii(),
                      frmPhotometry->ApertureColour(), frmPhotometry->Settings()))
@@ -111,8 +109,7 @@ void TfrmMain::ClearApertures() {
 
 void TfrmMain::ShowPhotometryResults() {
     const std::string separator = QLocale().decimalPoint().toStdString();
-    frmPhotometryResults->SetResults(PhotometryResultRows(FApertures, separator),
-                                     FImage->FileName);
+    frmPhotometryResults->SetResults(PhotometryResultRows(FApertures, separator), FImage->FileName);
     PaintBox1->update();
 }
 

@@ -156,10 +156,11 @@ void RestyleApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
 }
 
 std::string ApertureNote(unsigned flags) {
-    static const std::pair<unsigned, const char*> Words[] = {
-        {afEdge, "edge"},           {afSaturated, "saturated"},
-        {afNoSky, "no sky"},        {afNoSignal, "no signal"},
-        {afNoStandard, "no standard"}};
+    static const std::pair<unsigned, const char*> Words[] = {{afEdge, "edge"},
+                                                             {afSaturated, "saturated"},
+                                                             {afNoSky, "no sky"},
+                                                             {afNoSignal, "no signal"},
+                                                             {afNoStandard, "no standard"}};
     std::string note;
     for (const auto& [flag, word] : Words)
         if (flags & flag) note += (note.empty() ? "" : ", ") + std::string(word);

@@ -5,8 +5,7 @@
 
 namespace qv {
 
-template <class TRows>
-std::string CSVText(const TRows& rows) {
+template <class TRows> std::string CSVText(const TRows& rows) {
     std::string text;
     for (const auto& row : rows) {
         bool first = true;

@@ -49,7 +49,8 @@ std::optional<TCentroid> Centroid(const TGreyPlane& plane, int x, int y, float r
             sumJW += double(j) * w;
         }
     if (sumIW == 0 || sumJW == 0 || sumW == 0) return std::nullopt;
-    return TCentroid{static_cast<float>(sumIW / sumW + 0.5), static_cast<float>(sumJW / sumW + 0.5)};
+    return TCentroid{static_cast<float>(sumIW / sumW + 0.5),
+                     static_cast<float>(sumJW / sumW + 0.5)};
 }
 
 } // namespace qv

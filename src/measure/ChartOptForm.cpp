@@ -7,14 +7,14 @@
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 

@@ -48,8 +48,7 @@ QList<QPointF> Numbered(const std::vector<double>& values) {
 
 } // namespace
 
-TfrmLinePlot::TfrmLinePlot(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+TfrmLinePlot::TfrmLinePlot(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmLinePlot"));
     setWindowTitle(QStringLiteral("Line Plot"));
     ApplySystemFont(this);
@@ -96,8 +95,8 @@ void TfrmLinePlot::CreateToolBar() {
     ToolBar1->addSeparator();
     cmbChannel = new QComboBox(ToolBar1);
     cmbChannel->setObjectName(QStringLiteral("cmbChannel"));
-    cmbChannel->addItems({QStringLiteral("Intensity"), QStringLiteral("RGB"),
-                          QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")});
+    cmbChannel->addItems({QStringLiteral("Intensity"), QStringLiteral("RGB"), QStringLiteral("Red"),
+                          QStringLiteral("Green"), QStringLiteral("Blue")});
     cmbChannel->setEnabled(false);
     ToolBar1->addWidget(cmbChannel);
     ToolButton3 = AddButton(QStringLiteral("ToolButton3"), QStringLiteral("Options"),

@@ -74,7 +74,8 @@ QWidget* TfrmPhotometry::CreateAperturesPage() {
     edtStdStar = CreateSpin(grpStdStar, "edtStdStar", -15, 100, 10);
     auto* standard = new QFormLayout(grpStdStar);
     standard->addRow(QStringLiteral("Magnitude"), edtStdStar);
-    standard->addRow(new QLabel(QStringLiteral("Standard star is always aperture zero."), grpStdStar));
+    standard->addRow(
+        new QLabel(QStringLiteral("Standard star is always aperture zero."), grpStdStar));
 
     auto* layout = new QFormLayout(page);
     layout->addRow(QStringLiteral("Aperture Radius"), edtRad1);

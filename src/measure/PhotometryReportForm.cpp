@@ -54,10 +54,9 @@ TfrmPhotometryReport::TfrmPhotometryReport(IMessageSink& messages, TfrmPhotometr
                          QStringLiteral("Create Chart|Create a chart showing the magnitudes"));
 
     const QStringList columns = {
-        QStringLiteral("File"),       QStringLiteral("CX"),  QStringLiteral("CY"),
-        QStringLiteral("Magnitude"),  QStringLiteral("Difference"),
-        QStringLiteral("S/N"),        QStringLiteral("Uncertainty"),
-        QStringLiteral("Count"),      QStringLiteral("Background")};
+        QStringLiteral("File"),        QStringLiteral("CX"),         QStringLiteral("CY"),
+        QStringLiteral("Magnitude"),   QStringLiteral("Difference"), QStringLiteral("S/N"),
+        QStringLiteral("Uncertainty"), QStringLiteral("Count"),      QStringLiteral("Background")};
     lstPhotReport = CreateReportList(this, QStringLiteral("lstPhotReport"), columns,
                                      {125, 85, 85, 85, 85, 85, 85, 85, 85});
     mnuReport = new QMenu(this);
@@ -119,8 +118,8 @@ void TfrmPhotometryReport::SendToSpreadsheet() {
     const TPhotReport rows = Rows();
     const QString written = OpenAsWorkbook(
         WorkbookFolder, QStringLiteral("Quorvel Image Photometry XXXXXX.xlsx"),
-        [&](const std::string& name) { return WritePhotometryWorkbook(rows, name); },
-        OpenDocument, FMessages);
+        [&](const std::string& name) { return WritePhotometryWorkbook(rows, name); }, OpenDocument,
+        FMessages);
     if (!written.isEmpty()) FWorkbookName = written;
 }
 

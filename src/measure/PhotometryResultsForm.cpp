@@ -21,11 +21,11 @@ TfrmPhotometryResults::TfrmPhotometryResults(TfrmPhotometryReport& report, QWidg
     InstallHelpContext(this, PhotometryHelpContext);
     resize(860, 200);
 
-    const QStringList columns = {
-        QStringLiteral("Aperture No"), QStringLiteral("CX"),          QStringLiteral("CY"),
-        QStringLiteral("Magnitude"),   QStringLiteral("Difference"),  QStringLiteral("S/N"),
-        QStringLiteral("Uncertainty"), QStringLiteral("Count"),       QStringLiteral("Background"),
-        QStringLiteral("Note")};
+    const QStringList columns = {QStringLiteral("Aperture No"), QStringLiteral("CX"),
+                                 QStringLiteral("CY"),          QStringLiteral("Magnitude"),
+                                 QStringLiteral("Difference"),  QStringLiteral("S/N"),
+                                 QStringLiteral("Uncertainty"), QStringLiteral("Count"),
+                                 QStringLiteral("Background"),  QStringLiteral("Note")};
     lstResults = CreateReportList(this, QStringLiteral("lstResults"), columns,
                                   QList<int>(columns.size(), 85));
     lstResults->setToolTip(QStringLiteral("Double click to add to report"));
@@ -39,7 +39,8 @@ TfrmPhotometryResults::TfrmPhotometryResults(TfrmPhotometryReport& report, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lstResults);
 
-    connect(mnuDelItem, &QAction::triggered, this, [this] { qDeleteAll(lstResults->selectedItems()); });
+    connect(mnuDelItem, &QAction::triggered, this,
+            [this] { qDeleteAll(lstResults->selectedItems()); });
     connect(mnuDelAll, &QAction::triggered, lstResults, &QTreeWidget::clear);
     connect(mnuAddToReport, &QAction::triggered, this, &TfrmPhotometryResults::AddToReport);
     connect(lstResults, &QTreeWidget::itemDoubleClicked, this, &TfrmPhotometryResults::AddToReport);

@@ -68,8 +68,7 @@ QString OpenAsWorkbook(const QString& folder, const QString& pattern,
     if (ok) {
         written = file.fileName();
         file.close();
-        ok = write(QFile::encodeName(written).toStdString()) &&
-             open(QUrl::fromLocalFile(written));
+        ok = write(QFile::encodeName(written).toStdString()) && open(QUrl::fromLocalFile(written));
     }
     if (!ok)
         TaskMessage(messages, "Error", SpreadsheetErrorHeading, TMsgIcon::Error, mbOK,

@@ -9,9 +9,9 @@ namespace qv {
 struct TWorkbookLayout {
     std::string SheetName;
     std::vector<std::string> Headings;
-    int BoldColumns = 0;     // the bold range of row 1, from column A; may run past the headings
-    double FirstWidth = 0;   // column A
-    double OtherWidth = 0;   // the other heading columns
+    int BoldColumns = 0;   // the bold range of row 1, from column A; may run past the headings
+    double FirstWidth = 0; // column A
+    double OtherWidth = 0; // the other heading columns
 };
 
 using TWorkbookRows = std::vector<std::vector<std::string>>;

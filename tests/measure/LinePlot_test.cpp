@@ -19,9 +19,9 @@ TEST(WalkLine, FirstStepOfAHalfSlopeIsAlreadyDiagonal) {
 }
 
 TEST(WalkLine, EveryWalkRunsPixelByPixelFromOneEndToTheOther) {
-    const TLinePoint ends[][2] = {{{0, 0}, {9, 0}},   {{3, 8}, {3, 1}},  {{0, 0}, {6, 6}},
-                                  {{10, 2}, {1, 5}},  {{2, 1}, {4, 13}}, {{20, 20}, {0, 13}},
-                                  {{0, 7}, {7, 0}},   {{1, 1}, {2, 2}}};
+    const TLinePoint ends[][2] = {{{0, 0}, {9, 0}},  {{3, 8}, {3, 1}},  {{0, 0}, {6, 6}},
+                                  {{10, 2}, {1, 5}}, {{2, 1}, {4, 13}}, {{20, 20}, {0, 13}},
+                                  {{0, 7}, {7, 0}},  {{1, 1}, {2, 2}}};
     for (const auto& e : ends) {
         const std::vector<TLinePoint> walk = WalkLine(e[0], e[1]);
         const int length = std::max(std::abs(e[1].X - e[0].X), std::abs(e[1].Y - e[0].Y));
@@ -38,7 +38,8 @@ TEST(WalkLine, EveryWalkRunsPixelByPixelFromOneEndToTheOther) {
 TEST(LinePlot, GreyRowAndColumnTakeTheSecondCornerClampedIntoTheImage) {
     TRecordingSink sink;
     TFImage image(sink);
-    MakeImage(image, 5, 4, 16, [](int x, int y, int) { return 100 * y + x; }, "/data/frame.fits");
+    MakeImage(
+        image, 5, 4, 16, [](int x, int y, int) { return 100 * y + x; }, "/data/frame.fits");
     const TLinePlot row = LinePlotOf(image, TLineKind::Row, {3, 0}, {1, 9});
     EXPECT_FALSE(row.Colour);
     EXPECT_EQ(row.EndPoints, "0, 3 - 4, 3");
@@ -50,7 +51,8 @@ TEST(LinePlot, GreyRowAndColumnTakeTheSecondCornerClampedIntoTheImage) {
     EXPECT_EQ(column.Intensity, (std::vector<double>{0, 100, 200, 300}));
 
     TFImage floats(sink);
-    MakeImage(floats, 3, 3, 32, [](int x, int y, int) { return 0.25 * (x + y) - 1; }, "f.fits");
+    MakeImage(
+        floats, 3, 3, 32, [](int x, int y, int) { return 0.25 * (x + y) - 1; }, "f.fits");
     const TLinePlot free = LinePlotOf(floats, TLineKind::Free, {0, 0}, {7, 7});
     EXPECT_EQ(free.EndPoints, "0, 0 - 2, 2");
     EXPECT_EQ(free.Intensity, (std::vector<double>{-1, -0.5, 0}));

@@ -43,7 +43,8 @@ void WriteStarFrame(const std::string& name) {
     ASSERT_NE(dib, nullptr);
     for (int y = 0; y < FrameHeight; ++y) {
         // FreeImage keeps the bottom row first.
-        auto* row = reinterpret_cast<std::uint16_t*>(FreeImage_GetScanLine(dib, FrameHeight - 1 - y));
+        auto* row =
+            reinterpret_cast<std::uint16_t*>(FreeImage_GetScanLine(dib, FrameHeight - 1 - y));
         for (int x = 0; x < FrameWidth; ++x)
             row[x] = std::uint16_t(pixels[std::size_t(y) * FrameWidth + x]);
     }

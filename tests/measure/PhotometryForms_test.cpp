@@ -1,17 +1,17 @@
 // The line plot window's channels and picture, and the photometry report's chart, workbook
 // export and chart options, driven through their controls offscreen.
+#include "core/errors.h"
 #include "measure/ChartFile.h"
 #include "measure/ChartOptForm.h"
 #include "measure/LinePlotForm.h"
 #include "measure/PhotometryChartForm.h"
 #include "measure/PhotometryReportForm.h"
-#include "core/errors.h"
 #include "support/TempDir.h"
 
 #include <QChart>
 #include <QChartView>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QScatterSeries>
@@ -30,8 +30,8 @@ std::vector<bool> Shown(const TfrmLinePlot& plot) {
 }
 
 TPhotReportRow Row(const char* file, const char* magnitude) {
-    return PhotReportRow(file, {"1.500", "2.500", magnitude, "0.000", "9.000", "0.264", "81.000",
-                                "3.000"});
+    return PhotReportRow(
+        file, {"1.500", "2.500", magnitude, "0.000", "9.000", "0.264", "81.000", "3.000"});
 }
 
 } // namespace
@@ -70,8 +70,7 @@ TEST(LinePlotForm, ChannelListShowsTheChosenSeriesOfAColourLine) {
     EXPECT_FALSE(plot.cmbChannel->isEnabled());
     EXPECT_EQ(Shown(plot), (std::vector<bool>{true, false, false, false}));
     // Each sample is a step: the last one too.
-    EXPECT_EQ(plot.Series1->points(),
-              (QList<QPointF>{{0, 7}, {1, 7}, {1, 9}, {2, 9}}));
+    EXPECT_EQ(plot.Series1->points(), (QList<QPointF>{{0, 7}, {1, 7}, {1, 9}, {2, 9}}));
 
     TTempDir folder;
     const QString name = QString::fromStdString(folder.File("plot.bmp"));

@@ -43,9 +43,8 @@ TEST(PhotometryResults, RowsShowThreeDecimalsAndDashesForWhatIsMissing) {
     EXPECT_EQ(rows[0].Number, "0");
     EXPECT_EQ(rows[0].Texts, (TPhotResultTexts{"50.500", "40.500", "12.500", "0.000", "160.000",
                                                uncertainty(160), "25600.000", "1000.000"}));
-    EXPECT_EQ(rows[1].Texts, (TPhotResultTexts{"120.250", "30.750", "7.500", "-5.000",
-                                               "1600.000", uncertainty(1600), "2560000.000",
-                                               "1000.500"}));
+    EXPECT_EQ(rows[1].Texts, (TPhotResultTexts{"120.250", "30.750", "7.500", "-5.000", "1600.000",
+                                               uncertainty(1600), "2560000.000", "1000.500"}));
     EXPECT_EQ(rows[0].Note, "");
     // A row without S/N is listed like the others; its note says why its figures are missing.
     EXPECT_EQ(rows[2].Number, "2");
@@ -58,10 +57,10 @@ TEST(PhotometryResults, RowsShowThreeDecimalsAndDashesForWhatIsMissing) {
 }
 
 TEST(PhotometryReport, CSVHasOneLineOfNineTextCellsPerRow) {
-    const TPhotResultTexts texts = {"50.500", "40.500", "10.000", "0.000", "160.000",
-                                    "0.017",  "25600.000", "1000.000"};
-    const TPhotResultTexts missing = {"80.500", "90.500", "-", "-", "0.000", "-", "-12.500",
-                                      "1001.000"};
+    const TPhotResultTexts texts = {"50.500",  "40.500", "10.000",    "0.000",
+                                    "160.000", "0.017",  "25600.000", "1000.000"};
+    const TPhotResultTexts missing = {"80.500", "90.500", "-",       "-",
+                                      "0.000",  "-",      "-12.500", "1001.000"};
     const TPhotReport report = {PhotReportRow("m31.fits", texts), PhotReportRow("m31.fits", texts),
                                 PhotReportRow("m32.fits", missing)};
     const std::string expected =
@@ -80,14 +79,13 @@ TEST(PhotometryReport, WorkbookHoldsBoldHeadingsToJ1ThenTheTexts) {
     TTempDir folder;
     const std::string name = folder.File("phot.xlsx");
     const TPhotReport report = {
-        PhotReportRow("a.fits", {"1.500", "2.500", "10.000", "0.000", "9.000", "0.264",
-                                 "81.000", "3.000"}),
+        PhotReportRow("a.fits",
+                      {"1.500", "2.500", "10.000", "0.000", "9.000", "0.264", "81.000", "3.000"}),
         PhotReportRow("b.fits", {"4.500", "5.500", "-", "-", "0.000", "-", "-2.000", "3.000"})};
     ASSERT_TRUE(WritePhotometryWorkbook(report, name));
 
-    EXPECT_NE(
-        ZipMember(name, "xl/workbook.xml").find(R"(<sheet name="Quorvel Image Photometry")"),
-        std::string::npos);
+    EXPECT_NE(ZipMember(name, "xl/workbook.xml").find(R"(<sheet name="Quorvel Image Photometry")"),
+              std::string::npos);
     const auto cells = SheetCells(name);
     const char* headings[] = {"File", "CX",          "CY",    "Magnitude", "Difference",
                               "S/N",  "Uncertainty", "Count", "Background"};

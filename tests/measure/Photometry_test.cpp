@@ -82,15 +82,12 @@ TEST(OrderRadii, AnnulusKeepsClearOfTheAperture) {
     const struct {
         TApertureRadii In, Out;
     } cases[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{10, 5, 30}, {10, 12, 30}},
-        {{10, 5, 7}, {10, 12, 14}},
-        {{50, 20, 30}, {50, 52, 54}},
-        {{10, 20, 21}, {10, 20, 22}},
+        {{10, 20, 30}, {10, 20, 30}}, {{10, 5, 30}, {10, 12, 30}},  {{10, 5, 7}, {10, 12, 14}},
+        {{50, 20, 30}, {50, 52, 54}}, {{10, 20, 21}, {10, 20, 22}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(OrderRadii(c.In), c.Out) << c.In.Aperture << " " << c.In.Inner << " "
-                                           << c.In.Outer;
+        EXPECT_EQ(OrderRadii(c.In), c.Out)
+            << c.In.Aperture << " " << c.In.Inner << " " << c.In.Outer;
 }
 
 TEST(Photometry, NetCountsSkyAndMagnitudesMatchTheKnownStars) {

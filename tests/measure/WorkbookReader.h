@@ -52,5 +52,4 @@ inline std::map<std::string, TCell> SheetCells(const std::string& zip) {
     return cells;
 }
 
-
 } // namespace qv::test
