@@ -4,6 +4,7 @@
 #include "app/PaintBox.h"
 #include "app/SelectionOverlay.h"
 #include "core/Conversions.h"
+#include "measure/PhotometryForm.h"
 #include "view/MagGlassForm.h"
 #include "view/ViewOrientation.h"
 #include "view/kivbar.h"
@@ -39,7 +40,8 @@ bool TfrmMain::HasSelection() const {
 }
 
 void TfrmMain::SelectionToolExecute(int tool) {
-    // The photometry window, once there is one, closes here.
+    // Another tool ends photometry mode.
+    if (frmPhotometry && frmPhotometry->isVisible()) frmPhotometry->close();
     Selection1->ClearSelection();
     PaintBox1->update();
     Selection1->SetTool(tool);
@@ -50,6 +52,8 @@ void TfrmMain::ResetOverlays() {
     Selection1->ClearSelection();
     PaintBox1->update();
     frmMagGlass->ResetMagnifier();
+    // The apertures belonged to the image that was there.
+    if (frmPhotometry) ClearApertures();
     // Crop and the plots must not stay offered for a selection that is gone.
     UpdateSelectionActions();
 }

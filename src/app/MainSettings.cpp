@@ -81,6 +81,7 @@ void TfrmMain::LoadSettings() {
 }
 
 void TfrmMain::SaveSettings() {
+    KeepPhotometryPlaces();
     const std::unique_ptr<QSettings> store = WindowSettings(MainWindowSettings);
     QSettings& settings = *store;
     const Qt::WindowStates ws = windowState();

@@ -8,6 +8,7 @@
 #include "app/ToolPlacement.h"
 #include "core/DataContainerUndo.h"
 #include "core/fimage.h"
+#include "measure/Aperture.h"
 
 #include <QMainWindow>
 #include <QPoint>
@@ -20,6 +21,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class QPainter;
 class QScrollArea;
 class QToolBar;
 
@@ -29,7 +31,12 @@ class TfrmAbout;
 class TfrmDisplayMode;
 class TMainAdjustHost;
 class TfrmJPGOptions;
+class TfrmLinePlot;
 class TfrmMagGlass;
+class TfrmPhotometry;
+class TfrmPhotometryChart;
+class TfrmPhotometryReport;
+class TfrmPhotometryResults;
 class TfrmTIFFOptions;
 class TfrmZoom;
 class TKivStatusBar;
@@ -144,6 +151,14 @@ public:
     TfrmAbout* frmAbout;
     TfrmMagGlass* frmMagGlass;
     TSelectionOverlay* Selection1;
+    TfrmLinePlot* frmLinePlot = nullptr;
+    // The photometry tool window and the windows of its results (MainPhotometry.cpp).
+    TfrmPhotometry* frmPhotometry = nullptr;
+    TfrmPhotometryResults* frmPhotometryResults = nullptr;
+    TfrmPhotometryReport* frmPhotometryReport = nullptr;
+    TfrmPhotometryChart* frmPhotometryChart = nullptr;
+    // The apertures placed in photometry mode; the first is the standard star.
+    const std::vector<TAperture>& Apertures() const { return FApertures; }
 
     // The one-level undo state of the current image.
     TDataContainerUndo UndoState;
@@ -194,6 +209,17 @@ private:
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
     void CreateMeasureCommands();
+    void acnImageLinePlotExecute();
+    void CreatePhotometry();
+    void EnterPhotometryMode();
+    void LeavePhotometryMode();
+    // The photometry windows' places as the settings keep them.
+    void KeepPhotometryPlaces();
+    void PhotometryMouseDown(int x, int y, Qt::MouseButton button);
+    void ComputeAllApertures();
+    void ClearApertures();
+    void ShowPhotometryResults();
+    void PaintApertures(QPainter& painter) const;
     void acnEditUndoExecute();
     void ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&));
     void FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&));
@@ -246,6 +272,8 @@ private:
     // Kept for the photometry windows, which keep their places in the settings.
     QPoint FPhotometryPos{300, 300};
     QPoint FPhotometryResultsPos{350, 350};
+    std::vector<TAperture> FApertures;
+    int FToolBeforePhotometry = stRectangle;
 };
 
 } // namespace qv

@@ -6,12 +6,15 @@
 #include <QAbstractAxis>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
@@ -74,6 +77,18 @@ void SaveAxis(QAbstractAxis* axis, const QLineEdit* title, const QCheckBox* grid
     axis->setReverse(invert->isChecked());
 }
 
+// The line and the scatter series of a chart that can show its points either way; null
+// otherwise.
+std::pair<QAbstractSeries*, QAbstractSeries*> ChartTypeSeries(const QChart& chart) {
+    QAbstractSeries *line = nullptr, *scatter = nullptr;
+    for (QAbstractSeries* series : chart.series()) {
+        if (series->type() == QAbstractSeries::SeriesTypeLine && !line) line = series;
+        if (series->type() == QAbstractSeries::SeriesTypeScatter && !scatter) scatter = series;
+    }
+    if (!line || !scatter) return {nullptr, nullptr};
+    return {line, scatter};
+}
+
 } // namespace
 
 TfrmChartOpt::TfrmChartOpt(QWidget* parent) : QDialog(parent) {
@@ -86,9 +101,13 @@ TfrmChartOpt::TfrmChartOpt(QWidget* parent) : QDialog(parent) {
     edtChartTitle = new QPlainTextEdit(grpGeneral);
     edtChartTitle->setObjectName(QStringLiteral("edtChartTitle"));
     edtChartTitle->setMaximumHeight(60);
+    cmbChartType = new QComboBox(grpGeneral);
+    cmbChartType->setObjectName(QStringLiteral("cmbChartType"));
+    cmbChartType->addItems({QStringLiteral("Line Chart"), QStringLiteral("Scatter Chart")});
     chkGradient = CreateCheck(grpGeneral, "chkGradient", QStringLiteral("Background gradient"));
     auto* general = new QFormLayout(grpGeneral);
     general->addRow(QStringLiteral("Chart title"), edtChartTitle);
+    general->addRow(QStringLiteral("Chart type"), cmbChartType);
     general->addRow(chkGradient);
 
     const TAxisControls x = CreateAxisGroup(this, "grpXAxis", "X-Axis", "X");
@@ -120,6 +139,11 @@ void TfrmChartOpt::LoadFromChart(const QChart& chart) {
     // The title is rich text: its lines are shown as plain lines.
     edtChartTitle->setPlainText(QTextDocumentFragment::fromHtml(chart.title()).toPlainText());
     chkGradient->setChecked(HasChartGradient(chart));
+    const auto [line, scatter] = ChartTypeSeries(chart);
+    cmbChartType->setVisible(line != nullptr);
+    if (auto* general = qobject_cast<QFormLayout*>(grpGeneral->layout()))
+        general->setRowVisible(cmbChartType, line != nullptr);
+    cmbChartType->setCurrentIndex(line && !line->isVisible() ? 1 : 0);
     LoadAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
     LoadAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);
 }
@@ -128,6 +152,10 @@ void TfrmChartOpt::SaveToChart(QChart& chart) const {
     chart.setTitle(edtChartTitle->toPlainText().toHtmlEscaped().replace(QLatin1Char('\n'),
                                                                         QStringLiteral("<br>")));
     SetChartGradient(chart, chkGradient->isChecked());
+    if (const auto [line, scatter] = ChartTypeSeries(chart); line) {
+        line->setVisible(cmbChartType->currentIndex() == 0);
+        scatter->setVisible(cmbChartType->currentIndex() == 1);
+    }
     SaveAxis(AxisOf(chart, Qt::Horizontal), edtXTitle, chkXGrid, chkXInvert);
     SaveAxis(AxisOf(chart, Qt::Vertical), edtYTitle, chkYGrid, chkYInvert);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // TfrmChartOpt: the chart options dialog of the chart windows. It edits a chart's title lines,
 // the title, grid lines and direction of its bottom and left axes (the shown ones), and whether
-// its background gradient shows.
+// its background gradient shows. A chart that holds a line and a scatter series of the same
+// points also gets the choice of which one shows ("Chart Type").
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QChart;
 class QGroupBox;
 class QLineEdit;
@@ -25,6 +27,7 @@ public:
 
     QGroupBox* grpGeneral;
     QPlainTextEdit* edtChartTitle;
+    QComboBox* cmbChartType; // "Line Chart", "Scatter Chart"
     QCheckBox* chkGradient;
     QGroupBox* grpXAxis;
     QLineEdit* edtXTitle;

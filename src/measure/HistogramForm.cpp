@@ -1,5 +1,6 @@
 #include "HistogramForm.h"
 
+#include "ChartFile.h"
 #include "ChartOptForm.h"
 #include "Statistics.h"
 #include "core/fimage.h"
@@ -90,16 +91,7 @@ TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
     layout->addWidget(ToolBar1);
     layout->addWidget(Chart1, 1);
 
-    ChooseSaveName = [this] {
-        QFileDialog dialog(this, QStringLiteral("Save"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("bmp"));
-        dialog.setNameFilters(
-            {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*)")});
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
-    };
+    ChooseSaveName = [this] { return AskChartSaveName(this); };
     AskPrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
@@ -311,13 +303,7 @@ void TfrmHistogram::ShowFileName() {
 }
 
 QImage TfrmHistogram::RenderChart() const {
-    // The chart lays itself out in posted events: a change made just before must show.
-    QCoreApplication::sendPostedEvents();
-    QImage picture(Chart1->size(), QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    Chart1->render(&painter);
-    return picture;
+    return RenderChartView(*Chart1);
 }
 
 void TfrmHistogram::SaveChart(const QString& fileName) {
@@ -345,19 +331,7 @@ void TfrmHistogram::btnPrintClick() {
 }
 
 void TfrmHistogram::PrintChart(QPrinter& printer, int copies) {
-    QCoreApplication::sendPostedEvents();
-    const QPageLayout::Orientation previous = printer.pageLayout().orientation();
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPainter painter;
-    if (painter.begin(&printer)) {
-        const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-        for (int copy = 0; copy < copies; ++copy) {
-            if (copy > 0 && !printer.newPage()) break;
-            Chart1->render(&painter, page);
-        }
-        painter.end();
-    }
-    printer.setPageOrientation(previous);
+    PrintChartView(*Chart1, printer, copies);
 }
 
 } // namespace qv

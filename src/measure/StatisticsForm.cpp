@@ -1,5 +1,6 @@
 #include "StatisticsForm.h"
 
+#include "ReportWindowParts.h"
 #include "ReportWorkbook.h"
 #include "core/errors.h"
 #include "view/HelpViewer.h"
@@ -8,11 +9,9 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMenu>
-#include <QTemporaryFile>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -27,27 +26,6 @@ const char* const Columns[] = {"Image",   "Chan.",   "Size", "BPP",
 constexpr int ColumnWidths[] = {150, 75, 125, 75, 75, 75, 75, 75};
 
 const char* const DeleteAllQuestion = "Are you sure you want to delete all items in this report?";
-const char* const SpreadsheetErrorHeading = "Error Establishing Communication";
-const char* const SpreadsheetErrorText =
-    "There was an error establishing communication with Microsoft Excel.  Please make sure "
-    "Microsoft Excel is installed correctly on this computer.";
-
-QTreeWidget* CreateList(QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(QStringLiteral("lstStatistics"));
-    list->setRootIsDecorated(false);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setAllColumnsShowFocus(true);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QStringList headings;
-    for (const char* column : Columns)
-        headings << QString::fromLatin1(column);
-    list->setHeaderLabels(headings);
-    for (int i = 0; i < int(std::size(ColumnWidths)); ++i)
-        list->setColumnWidth(i, ColumnWidths[i]);
-    return list;
-}
 
 } // namespace
 
@@ -72,7 +50,11 @@ TfrmStatistics::TfrmStatistics(IMessageSink& messages, QWidget* parent)
     btnDelAll = AddButton(QStringLiteral("btnDelAll"), QStyle::SP_TrashIcon,
                           QStringLiteral("Delete All|Delete all items from the report"));
 
-    lstStatistics = CreateList(this);
+    QStringList headings;
+    for (const char* column : Columns)
+        headings << QString::fromLatin1(column);
+    lstStatistics = CreateReportList(this, QStringLiteral("lstStatistics"), headings,
+                                     QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
     mnuReport = new QMenu(this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
     mnuDelItem = mnuReport->addAction(QStringLiteral("&Delete Item"));
@@ -100,16 +82,9 @@ TfrmStatistics::TfrmStatistics(IMessageSink& messages, QWidget* parent)
     });
 }
 
-// A hint "Short|Long": the short part is the tool tip, the long one goes to the status line.
 QToolButton* TfrmStatistics::AddButton(const QString& name, QStyle::StandardPixmap icon,
                                        const QString& hint) {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setIcon(style()->standardIcon(icon));
-    button->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
-    button->setStatusTip(hint.section(QLatin1Char('|'), 1));
-    ToolBar1->addWidget(button);
-    return button;
+    return AddReportButton(ToolBar1, name, icon, hint);
 }
 
 void TfrmStatistics::AddImage(const TFImage& image) {
@@ -134,14 +109,8 @@ TReport TfrmStatistics::Lines() const {
 }
 
 QString TfrmStatistics::AskSaveName() {
-    QFileDialog dialog(this, QStringLiteral("Save"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     // The report replaces a file of the chosen name without a question.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first();
+    return AskCSVSaveName(this, false);
 }
 
 void TfrmStatistics::SaveReport(const QString& fileName) {
@@ -152,21 +121,12 @@ void TfrmStatistics::SaveReport(const QString& fileName) {
 }
 
 void TfrmStatistics::SendToSpreadsheet() {
-    // The spreadsheet program opens the file in its own time, so the file must outlive this call;
-    // it stays in the temporary folder like an unsaved workbook would.
-    QTemporaryFile file(
-        QDir(WorkbookFolder).filePath(QStringLiteral("Quorvel Image Statistics XXXXXX.xlsx")));
-    file.setAutoRemove(false);
-    bool ok = file.open();
-    if (ok) {
-        FWorkbookName = file.fileName();
-        file.close();
-        ok = WriteReportWorkbook(Lines(), QFile::encodeName(FWorkbookName).toStdString()) &&
-             OpenDocument(QUrl::fromLocalFile(FWorkbookName));
-    }
-    if (!ok)
-        TaskMessage(FMessages, "Error", SpreadsheetErrorHeading, TMsgIcon::Error, mbOK,
-                    SpreadsheetErrorText);
+    const TReport lines = Lines();
+    const QString written = OpenAsWorkbook(
+        WorkbookFolder, QStringLiteral("Quorvel Image Statistics XXXXXX.xlsx"),
+        [&](const std::string& name) { return WriteReportWorkbook(lines, name); }, OpenDocument,
+        FMessages);
+    if (!written.isEmpty()) FWorkbookName = written;
 }
 
 void TfrmStatistics::DeleteItem() {

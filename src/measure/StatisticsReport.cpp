@@ -1,11 +1,11 @@
 #include "StatisticsReport.h"
 
+#include "CSVText.h"
 #include "Statistics.h"
 #include "core/fimage.h"
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 
 namespace qv {
 namespace {
@@ -93,22 +93,11 @@ TReport ImageReportLines(const TFImage& image, const std::string& decimalSeparat
 }
 
 std::string ReportCSV(const TReport& report) {
-    std::string text;
-    for (const TReportLine& line : report) {
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            if (i > 0) text += ',';
-            text += line[i];
-        }
-        text += "\r\n";
-    }
-    return text;
+    return CSVText(report);
 }
 
 bool SaveReportCSV(const TReport& report, const std::string& fileName) {
-    std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-    file << ReportCSV(report);
-    file.close();
-    return !file.fail();
+    return SaveTextFile(ReportCSV(report), fileName);
 }
 
 } // namespace qv

@@ -13,6 +13,8 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {181, "hue-saturation-lightness.html"},
         {191, "levels.html"},
         {201, "curves.html"},
+        {231, "line-plot.html"},
+        {241, "photometry.html"},
         {251, "digital-development.html"},
         {261, "histogram-equalization.html"},
         {271, "color-balance.html"},

@@ -1,0 +1,85 @@
+#include "ChartFile.h"
+
+#include <QChartView>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace qv {
+
+QImage RenderChartView(QChartView& view) {
+    // The chart lays itself out in posted events: a change made just before must show.
+    QCoreApplication::sendPostedEvents();
+    QImage picture(view.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    view.render(&painter);
+    return picture;
+}
+
+void PrintChartView(QChartView& view, QPrinter& printer, int copies) {
+    QCoreApplication::sendPostedEvents();
+    const QPageLayout::Orientation previous = printer.pageLayout().orientation();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPainter painter;
+    if (painter.begin(&printer)) {
+        const QRectF page(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
+        for (int copy = 0; copy < copies; ++copy) {
+            if (copy > 0 && !printer.newPage()) break;
+            view.render(&painter, page);
+        }
+        painter.end();
+    }
+    printer.setPageOrientation(previous);
+}
+
+QString AskChartSaveName(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("Save"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.setNameFilters(
+        {QStringLiteral("Bitmap Files (*.bmp)"), QStringLiteral("All Files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+TChartFile::TChartFile(QChartView& view, QWidget* owner) : FView(view) {
+    ChooseSaveName = [owner] { return AskChartSaveName(owner); };
+    AskPrinter = [owner](QPrinter& printer) {
+        QPrintDialog dialog(&printer, owner);
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+// Out of line: the header only declares QPrinter.
+TChartFile::~TChartFile() = default;
+
+void TChartFile::Save(const QString& fileName) {
+    const QString name = fileName.isEmpty() ? ChooseSaveName() : fileName;
+    if (name.isEmpty()) return;
+    RenderChartView(FView).save(name, "BMP");
+}
+
+void TChartFile::Copy() {
+    QGuiApplication::clipboard()->setImage(RenderChartView(FView));
+}
+
+QPrinter& TChartFile::Printer() {
+    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *FPrinter;
+}
+
+void TChartFile::Print() {
+    QPrinter& printer = Printer();
+    if (!AskPrinter(printer)) return;
+    // The copies are pages of their own, so the print system must not repeat them.
+    const int copies = printer.copyCount();
+    printer.setCopyCount(1);
+    PrintChartView(FView, printer, copies);
+}
+
+} // namespace qv

@@ -1,0 +1,47 @@
+#pragma once
+// What the chart windows do with their chart: render it on white, save it as a BMP file, copy it
+// to the clipboard and print it, one landscape page per copy. One piece for every chart window.
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QChartView;
+class QPrinter;
+class QWidget;
+
+namespace qv {
+
+// The chart on a white background, at the view's size, with any pending layout done.
+QImage RenderChartView(QChartView& view);
+// Prints the chart copies times, each on its own landscape page; the printer's orientation is
+// restored afterwards.
+void PrintChartView(QChartView& view, QPrinter& printer, int copies);
+// The save dialog for a chart picture: "*.bmp" by default; empty when cancelled.
+QString AskChartSaveName(QWidget* parent);
+
+// The save, copy and print buttons of a chart window.
+class TChartFile {
+public:
+    TChartFile(QChartView& view, QWidget* owner);
+    ~TChartFile();
+
+    // Saves the rendered chart as BMP; an empty name asks through ChooseSaveName.
+    void Save(const QString& fileName);
+    void Copy();
+    // Asks through AskPrinter, then prints the copies chosen there.
+    void Print();
+    // The printer; its settings stay from one print to the next.
+    QPrinter& Printer();
+
+    // The save dialog (an empty name cancels) and the print dialog (false cancels): replaceable
+    // so that tests need no native dialog.
+    std::function<QString()> ChooseSaveName;
+    std::function<bool(QPrinter&)> AskPrinter;
+
+private:
+    QChartView& FView;
+    std::unique_ptr<QPrinter> FPrinter;
+};
+
+} // namespace qv

@@ -1,0 +1,136 @@
+#include "PhotometryChartForm.h"
+
+#include "ChartFile.h"
+#include "ChartOptForm.h"
+#include "PhotometryForm.h"
+#include "view/HelpViewer.h"
+#include "view/SystemFont.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+// White at the bottom, rising to silver at the top, whatever the chart's size.
+QBrush BackgroundGradient() {
+    QLinearGradient gradient(0, 1, 0, 0);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, QColor(0xC0, 0xC0, 0xC0));
+    return gradient;
+}
+
+} // namespace
+
+TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("frmPhotometryChart"));
+    setWindowTitle(QStringLiteral("Photometry Chart"));
+    ApplySystemFont(this);
+    InstallHelpContext(this, PhotometryHelpContext);
+    resize(640, 400);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("Save"));
+    btnCopy = AddButton(QStringLiteral("btnCopy"), QStringLiteral("Copy"));
+    btnPrint = AddButton(QStringLiteral("btnPrint"), QStringLiteral("Print"));
+    btnOptions = AddButton(QStringLiteral("btnOptions"), QStringLiteral("Chart Options"));
+    CreateChart();
+    frmChartOpt = new TfrmChartOpt(this);
+    FChartFile = std::make_unique<TChartFile>(*Chart1, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Chart1, 1);
+
+    connect(btnSave, &QToolButton::clicked, this, [this] { FChartFile->Save({}); });
+    connect(btnCopy, &QToolButton::clicked, this, [this] { FChartFile->Copy(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { FChartFile->Print(); });
+    connect(btnOptions, &QToolButton::clicked, this, [this] { frmChartOpt->Edit(*Chart()); });
+}
+
+// Out of line: the header only declares TChartFile.
+TfrmPhotometryChart::~TfrmPhotometryChart() = default;
+
+QToolButton* TfrmPhotometryChart::AddButton(const QString& name, const QString& text) {
+    auto* button = new QToolButton(ToolBar1);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(text);
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TfrmPhotometryChart::CreateChart() {
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("Photometry"));
+    chart->setBackgroundBrush(BackgroundGradient());
+    chart->setBackgroundRoundness(0);
+    chart->setPlotAreaBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(true);
+    chart->legend()->hide();
+
+    Series1 = new QLineSeries;
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setPen(QPen(Qt::blue, 1));
+    Series1->setPointsVisible(true);
+    Series1->setMarkerSize(2);
+    Series2 = new QScatterSeries;
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series2->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    Series2->setMarkerSize(2);
+    Series2->setColor(Qt::blue);
+    Series2->setBorderColor(Qt::blue);
+
+    FAxisX = new QValueAxis(this);
+    FAxisX->setTitleText(QStringLiteral("Observation Number"));
+    FAxisX->setGridLineVisible(false);
+    FAxisX->setLabelFormat(QStringLiteral("%g"));
+    FAxisY = new QValueAxis(this);
+    FAxisY->setTitleText(QStringLiteral("Magnitude"));
+    FAxisY->setGridLineVisible(false);
+    FAxisY->setLineVisible(false);
+    FAxisY->setLabelFormat(QStringLiteral("%.3f"));
+    chart->addAxis(FAxisX, Qt::AlignBottom);
+    chart->addAxis(FAxisY, Qt::AlignLeft);
+    chart->addSeries(Series1);
+    chart->addSeries(Series2);
+    for (QXYSeries* series : {static_cast<QXYSeries*>(Series1), static_cast<QXYSeries*>(Series2)}) {
+        series->attachAxis(FAxisX);
+        series->attachAxis(FAxisY);
+    }
+    Series2->setVisible(false);
+
+    Chart1 = new QChartView(chart, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+}
+
+QChart* TfrmPhotometryChart::Chart() const {
+    return Chart1->chart();
+}
+
+void TfrmPhotometryChart::SetMagnitudes(const QList<double>& magnitudes) {
+    QList<QPointF> points;
+    for (int i = 0; i < magnitudes.size(); ++i)
+        points << QPointF(i, magnitudes[i]);
+    Series1->replace(points);
+    Series2->replace(points);
+    if (magnitudes.isEmpty()) return;
+    const auto [low, high] = std::minmax_element(magnitudes.begin(), magnitudes.end());
+    const double margin = std::max(0.1, (*high - *low) * 0.1);
+    FAxisX->setRange(0, std::max(1.0, double(magnitudes.size() - 1)));
+    FAxisY->setRange(*low - margin, *high + margin);
+}
+
+} // namespace qv
