@@ -1,5 +1,6 @@
 #include "YUV.h"
 
+#include "Avx2Clones.h"
 #include "Precise.h"
 #include "PreciseLanes.h"
 
@@ -64,7 +65,7 @@ QV_LANES_INLINE bool Store3(TDoubles d0, TDoubles d1, TDoubles d2, float* p) {
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels, std::size_t count) {
+QV_AVX2_CLONES void RGBToYUV(float* pixels, std::size_t count) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
         const TDoubles r = Channel(pixels, 0), g = Channel(pixels, 1), b = Channel(pixels, 2);
@@ -79,7 +80,7 @@ __attribute__((target_clones("avx2", "default"))) void RGBToYUV(float* pixels, s
         RGBToYUV1(pixels);
 }
 
-__attribute__((target_clones("avx2", "default"))) void RGBToLuminance(const float* pixels,
+QV_AVX2_CLONES void RGBToLuminance(const float* pixels,
                                                                       std::size_t count, float* y) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
@@ -98,7 +99,7 @@ __attribute__((target_clones("avx2", "default"))) void RGBToLuminance(const floa
         y[i] = Combine(0.299L, 0.587L, 0.114L, pixels[0], pixels[1], pixels[2]);
 }
 
-__attribute__((target_clones("avx2", "default"))) void YUVToRGB(float* pixels, std::size_t count) {
+QV_AVX2_CLONES void YUVToRGB(float* pixels, std::size_t count) {
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, pixels += 12) {
         const TDoubles y = Channel(pixels, 0), u = Channel(pixels, 1), v = Channel(pixels, 2);

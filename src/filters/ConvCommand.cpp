@@ -1,5 +1,6 @@
 #include "ConvCommand.h"
 
+#include "core/Avx2Clones.h"
 #include "GreyClamp.h"
 #include "PaddedRows.h"
 #include "core/Precise.h"
@@ -94,7 +95,7 @@ private:
 
 } // namespace
 
-__attribute__((target_clones("avx2", "default"))) void
+QV_AVX2_CLONES void
 WeightedRow(const TKernel& kernel, float divisor, const float* const rows[5], int channels,
             int samples, float* out) {
     for (int i0 = 0; i0 < samples; i0 += Block) {

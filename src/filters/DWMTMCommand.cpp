@@ -1,5 +1,6 @@
 #include "DWMTMCommand.h"
 
+#include "core/Avx2Clones.h"
 #include "GreyClamp.h"
 #include "GreyRescale.h"
 #include "PaddedRows.h"
@@ -106,7 +107,7 @@ template <class T> QV_VECTOR_INLINE T Medians(const float* const rows[5], int ch
 // Bounds of a row of medians. When the band is a float and m - band and m + band come out of
 // float arithmetic without a rounding error (the two-sum's error is 0 in every lane), they are
 // the exact bounds; other groups go through Bounds.
-__attribute__((target_clones("avx2", "default"))) void
+QV_AVX2_CLONES void
 RowBounds(const float* medians, int samples, double band, float* low, float* high) {
     const float b = static_cast<float>(band);
     int i = 0;
@@ -133,7 +134,7 @@ RowBounds(const float* medians, int samples, double band, float* low, float* hig
         Bounds(medians[i], band, low[i], high[i]);
 }
 
-__attribute__((target_clones("avx2", "default"))) void
+QV_AVX2_CLONES void
 RowMedians(const float* const rows[5], int channels, int samples, float* out) {
     int i = 0;
     for (; i + Lanes <= samples; i += Lanes) {
@@ -183,7 +184,7 @@ float BandMean(const float* const rows[5], int channels, int i, float low, float
 
 // The band means of one row: samples floats (width x channels) from the five padded rows
 // around it.
-__attribute__((target_clones("avx2", "default"))) void BandMeans(const float* const rows[5],
+QV_AVX2_CLONES void BandMeans(const float* const rows[5],
                                                                  int channels, int samples,
                                                                  const float* low,
                                                                  const float* high, float* out) {

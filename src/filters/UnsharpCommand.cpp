@@ -1,5 +1,6 @@
 #include "UnsharpCommand.h"
 
+#include "core/Avx2Clones.h"
 #include "GreyClamp.h"
 #include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
@@ -28,7 +29,7 @@ float Sharpened(float k, float v, float b) {
 
 // k x in - (k - 1) x blur for count samples, in (and out) at every step-th float (1 or 3); four
 // at a time where the double results settle their floats (PreciseLanes.h).
-__attribute__((target_clones("avx2", "default"))) void
+QV_AVX2_CLONES void
 SharpenRow(float k, const float* in, int step, const float* blur, float* out, int count) {
     const double kd = k, k1 = static_cast<double>(k) - 1;
     int x = 0;

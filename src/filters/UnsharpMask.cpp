@@ -1,5 +1,6 @@
 #include "UnsharpMask.h"
 
+#include "core/Avx2Clones.h"
 #include "UnsharpCommand.h"
 #include "core/ParallelRows.h"
 
@@ -20,7 +21,7 @@ using TLanes = float __attribute__((vector_size(32)));
 
 // Rows y0 … y0 + 7 with their samples interleaved: column c of row r (c from -radius - 1 to
 // width + radius - 1, edge samples repeated) at lanes[(c + radius + 1) x 8 + r].
-__attribute__((target_clones("avx2", "default"))) void
+QV_AVX2_CLONES void
 HorizontalEight(const float* in, int step, int width, int radius, float* out, int y0,
                 float* lanes) {
     const int n = 2 * radius + 1;
