@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace qv {
 
@@ -35,6 +37,26 @@ void PrintChartView(QChartView& view, QPrinter& printer, int copies) {
         painter.end();
     }
     printer.setPageOrientation(previous);
+}
+
+QToolButton* AddChartButton(QToolBar& bar, const QString& name, const QString& text,
+                            const QString& hint) {
+    auto* button = new QToolButton(&bar);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    bar.addWidget(button);
+    return button;
+}
+
+TChartToolBar MakeChartToolBar(QWidget* owner) {
+    auto* bar = new QToolBar(owner);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    const QString save = QStringLiteral("Save"), copy = QStringLiteral("Copy"),
+                  print = QStringLiteral("Print");
+    return {bar, AddChartButton(*bar, QStringLiteral("btnSave"), save, save),
+            AddChartButton(*bar, QStringLiteral("btnCopy"), copy, copy),
+            AddChartButton(*bar, QStringLiteral("btnPrint"), print, print)};
 }
 
 QString AskChartSaveName(QWidget* parent) {

@@ -8,6 +8,8 @@
 
 class QChartView;
 class QPrinter;
+class QToolBar;
+class QToolButton;
 class QWidget;
 
 namespace qv {
@@ -19,6 +21,19 @@ QImage RenderChartView(QChartView& view);
 void PrintChartView(QChartView& view, QPrinter& printer, int copies);
 // The save dialog for a chart picture: "*.bmp" by default; empty when cancelled.
 QString AskChartSaveName(QWidget* parent);
+
+// A text button at the end of a chart window's tool bar, named for the tests.
+QToolButton* AddChartButton(QToolBar& bar, const QString& name, const QString& text,
+                            const QString& hint);
+
+// A chart window's tool bar (named "ToolBar1") starting with its Save, Copy and Print buttons.
+struct TChartToolBar {
+    QToolBar* Bar;
+    QToolButton* Save;
+    QToolButton* Copy;
+    QToolButton* Print;
+};
+TChartToolBar MakeChartToolBar(QWidget* owner);
 
 // The save, copy and print buttons of a chart window.
 class TChartFile {

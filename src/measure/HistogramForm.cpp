@@ -108,23 +108,12 @@ TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
 // Out of line: the header only declares QPrinter.
 TfrmHistogram::~TfrmHistogram() = default;
 
-QToolButton* TfrmHistogram::AddButton(const QString& name, const QString& text,
-                                      const QString& hint) {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    ToolBar1->addWidget(button);
-    return button;
-}
-
 void TfrmHistogram::CreateToolBar() {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("Save"));
-    btnCopy = AddButton(QStringLiteral("btnCopy"), QStringLiteral("Copy"), QStringLiteral("Copy"));
-    btnPrint =
-        AddButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("Print"));
+    const TChartToolBar bar = MakeChartToolBar(this);
+    ToolBar1 = bar.Bar;
+    btnSave = bar.Save;
+    btnCopy = bar.Copy;
+    btnPrint = bar.Print;
     ToolBar1->addSeparator();
     cmbHistogramType = new QComboBox(ToolBar1);
     cmbHistogramType->setObjectName(QStringLiteral("cmbHistogramType"));
@@ -132,12 +121,12 @@ void TfrmHistogram::CreateToolBar() {
                                 QStringLiteral("Green"), QStringLiteral("Blue"),
                                 QStringLiteral("Intensity")});
     ToolBar1->addWidget(cmbHistogramType);
-    btnLog =
-        AddButton(QStringLiteral("btnLog"), QStringLiteral("Log"), QStringLiteral("Log Scale"));
+    btnLog = AddChartButton(*ToolBar1, QStringLiteral("btnLog"), QStringLiteral("Log"),
+                            QStringLiteral("Log Scale"));
     btnLog->setCheckable(true);
     btnLog->setChecked(FLogScale);
-    ToolButton3 = AddButton(QStringLiteral("ToolButton3"), QStringLiteral("Options"),
-                            QStringLiteral("Chart Options"));
+    ToolButton3 = AddChartButton(*ToolBar1, QStringLiteral("ToolButton3"),
+                                 QStringLiteral("Options"), QStringLiteral("Chart Options"));
 }
 
 void TfrmHistogram::CreateChart() {

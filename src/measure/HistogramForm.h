@@ -85,7 +85,6 @@ protected:
 private:
     void CreateToolBar();
     void CreateChart();
-    QToolButton* AddButton(const QString& name, const QString& text, const QString& hint);
     void FillGrey(const TFImage& image);
     void FillColour(const TFImage& image);
     void cmbHistogramTypeChange();

@@ -75,23 +75,12 @@ TfrmLinePlot::TfrmLinePlot(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
 // Out of line: the header only declares TChartFile.
 TfrmLinePlot::~TfrmLinePlot() = default;
 
-QToolButton* TfrmLinePlot::AddButton(const QString& name, const QString& text,
-                                     const QString& hint) {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(hint);
-    ToolBar1->addWidget(button);
-    return button;
-}
-
 void TfrmLinePlot::CreateToolBar() {
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("Save"));
-    btnCopy = AddButton(QStringLiteral("btnCopy"), QStringLiteral("Copy"), QStringLiteral("Copy"));
-    btnPrint =
-        AddButton(QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("Print"));
+    const TChartToolBar bar = MakeChartToolBar(this);
+    ToolBar1 = bar.Bar;
+    btnSave = bar.Save;
+    btnCopy = bar.Copy;
+    btnPrint = bar.Print;
     ToolBar1->addSeparator();
     cmbChannel = new QComboBox(ToolBar1);
     cmbChannel->setObjectName(QStringLiteral("cmbChannel"));
@@ -99,8 +88,8 @@ void TfrmLinePlot::CreateToolBar() {
                           QStringLiteral("Green"), QStringLiteral("Blue")});
     cmbChannel->setEnabled(false);
     ToolBar1->addWidget(cmbChannel);
-    ToolButton3 = AddButton(QStringLiteral("ToolButton3"), QStringLiteral("Options"),
-                            QStringLiteral("Chart Options"));
+    ToolButton3 = AddChartButton(*ToolBar1, QStringLiteral("ToolButton3"),
+                                 QStringLiteral("Options"), QStringLiteral("Chart Options"));
 }
 
 void TfrmLinePlot::CreateChart() {

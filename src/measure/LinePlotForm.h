@@ -58,7 +58,6 @@ public:
 private:
     void CreateToolBar();
     void CreateChart();
-    QToolButton* AddButton(const QString& name, const QString& text, const QString& hint);
     void cmbChannelChange();
     void ShowSeries(const bool (&shown)[4]);
 

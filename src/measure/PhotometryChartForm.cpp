@@ -38,12 +38,13 @@ TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
     InstallHelpContext(this, PhotometryHelpContext);
     resize(640, 400);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    btnSave = AddButton(QStringLiteral("btnSave"), QStringLiteral("Save"));
-    btnCopy = AddButton(QStringLiteral("btnCopy"), QStringLiteral("Copy"));
-    btnPrint = AddButton(QStringLiteral("btnPrint"), QStringLiteral("Print"));
-    btnOptions = AddButton(QStringLiteral("btnOptions"), QStringLiteral("Chart Options"));
+    const TChartToolBar bar = MakeChartToolBar(this);
+    ToolBar1 = bar.Bar;
+    btnSave = bar.Save;
+    btnCopy = bar.Copy;
+    btnPrint = bar.Print;
+    const QString options = QStringLiteral("Chart Options");
+    btnOptions = AddChartButton(*ToolBar1, QStringLiteral("btnOptions"), options, options);
     CreateChart();
     frmChartOpt = new TfrmChartOpt(this);
     FChartFile = std::make_unique<TChartFile>(*Chart1, this);
@@ -62,15 +63,6 @@ TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
 
 // Out of line: the header only declares TChartFile.
 TfrmPhotometryChart::~TfrmPhotometryChart() = default;
-
-QToolButton* TfrmPhotometryChart::AddButton(const QString& name, const QString& text) {
-    auto* button = new QToolButton(ToolBar1);
-    button->setObjectName(name);
-    button->setText(text);
-    button->setToolTip(text);
-    ToolBar1->addWidget(button);
-    return button;
-}
 
 void TfrmPhotometryChart::CreateChart() {
     auto* chart = new QChart;

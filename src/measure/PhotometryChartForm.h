@@ -43,7 +43,6 @@ public:
     TfrmChartOpt* frmChartOpt;
 
 private:
-    QToolButton* AddButton(const QString& name, const QString& text);
     void CreateChart();
 
     QValueAxis* FAxisX;
