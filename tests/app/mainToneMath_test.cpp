@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 using namespace qv;
 using namespace qv::test;
@@ -107,6 +108,8 @@ TEST_F(MainToneMathTest, DigitalDevelopmentSetsItsRangeShowsWorkingWhileBlurring
         EXPECT_EQ(d->edtMidLevel->Value(), 100);
         d->cmbEdge->setCurrentIndex(3);
         EXPECT_EQ(d->Params(), (TDDPParams{100, 0, 255, 7}));
+        // The preview thread starts its blur on its own time; OK before that would stop it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return working.Shows >= 1; }));
         d->btnOK->click();
     });
     w.Action("acnProcessDDP")->trigger();
