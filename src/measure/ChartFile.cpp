@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -57,6 +58,19 @@ TChartToolBar MakeChartToolBar(QWidget* owner) {
     return {bar, AddChartButton(*bar, QStringLiteral("btnSave"), save, save),
             AddChartButton(*bar, QStringLiteral("btnCopy"), copy, copy),
             AddChartButton(*bar, QStringLiteral("btnPrint"), print, print)};
+}
+
+void LayOutChartWindow(QWidget& window, const TChartToolBar& bar, QChartView& view,
+                       TChartFile& file) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar.Bar);
+    layout->addWidget(&view, 1);
+    // The buttons and the file live and die with the window.
+    QObject::connect(bar.Save, &QToolButton::clicked, bar.Save, [&file] { file.Save({}); });
+    QObject::connect(bar.Copy, &QToolButton::clicked, bar.Copy, [&file] { file.Copy(); });
+    QObject::connect(bar.Print, &QToolButton::clicked, bar.Print, [&file] { file.Print(); });
 }
 
 QString AskChartSaveName(QWidget* parent) {

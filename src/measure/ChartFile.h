@@ -35,6 +35,12 @@ struct TChartToolBar {
 };
 TChartToolBar MakeChartToolBar(QWidget* owner);
 
+class TChartFile;
+// A chart window's body: the tool bar above the chart, which takes the rest; the tool bar's Save,
+// Copy and Print buttons wired to the chart file.
+void LayOutChartWindow(QWidget& window, const TChartToolBar& bar, QChartView& view,
+                       TChartFile& file);
+
 // The save, copy and print buttons of a chart window.
 class TChartFile {
 public:

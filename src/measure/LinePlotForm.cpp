@@ -12,7 +12,6 @@
 #include <QLineSeries>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <filesystem>
@@ -59,15 +58,7 @@ TfrmLinePlot::TfrmLinePlot(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     frmChartOpt = new TfrmChartOpt(this);
     FChartFile = std::make_unique<TChartFile>(*Chart1, this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Chart1, 1);
-
-    connect(btnSave, &QToolButton::clicked, this, [this] { FChartFile->Save({}); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { FChartFile->Copy(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { FChartFile->Print(); });
+    LayOutChartWindow(*this, {ToolBar1, btnSave, btnCopy, btnPrint}, *Chart1, *FChartFile);
     connect(ToolButton3, &QToolButton::clicked, this, [this] { frmChartOpt->Edit(*Chart()); });
     connect(cmbChannel, &QComboBox::currentIndexChanged, this, &TfrmLinePlot::cmbChannelChange);
 }

@@ -12,7 +12,6 @@
 #include <QScatterSeries>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -49,15 +48,7 @@ TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
     frmChartOpt = new TfrmChartOpt(this);
     FChartFile = std::make_unique<TChartFile>(*Chart1, this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Chart1, 1);
-
-    connect(btnSave, &QToolButton::clicked, this, [this] { FChartFile->Save({}); });
-    connect(btnCopy, &QToolButton::clicked, this, [this] { FChartFile->Copy(); });
-    connect(btnPrint, &QToolButton::clicked, this, [this] { FChartFile->Print(); });
+    LayOutChartWindow(*this, {ToolBar1, btnSave, btnCopy, btnPrint}, *Chart1, *FChartFile);
     connect(btnOptions, &QToolButton::clicked, this, [this] { frmChartOpt->Edit(*Chart()); });
 }
 
