@@ -8,7 +8,7 @@ packages=(
   libfreeimage-dev libtiff-dev libexiv2-dev libsane-dev sane-utils libsane1 libxlsxwriter-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcfitsio-dev
   clang-14 libclang-rt-14-dev llvm-14
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core poppler-utils
 )
 
 missing=()

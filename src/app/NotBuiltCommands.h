@@ -9,14 +9,12 @@
 namespace qv {
 
 constexpr std::string_view NotBuiltActions[] = {
-    "acnFilePrint",
     "acnFileProperties",
     "acnViewEXIF",
     "acnViewIPTC",
     "acnViewFITSHeader",
     "acnImageSurfacePlot",
     "acnImageCalibrate",
-    "acnImageEditPal",
     "acnProcessAlignStack",
     "acnProcessRGBCombine",
     "acnProcessLRGBCombine",

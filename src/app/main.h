@@ -37,7 +37,9 @@ class TfrmPhotometry;
 class TfrmPhotometryChart;
 class TfrmPhotometryReport;
 class TfrmPhotometryResults;
+class TfrmPrint;
 class TfrmTIFFOptions;
+class TfrmViewPalette;
 class TfrmZoom;
 class TKivStatusBar;
 class TMessageBoxSink;
@@ -157,6 +159,9 @@ public:
     TfrmPhotometryResults* frmPhotometryResults = nullptr;
     TfrmPhotometryReport* frmPhotometryReport = nullptr;
     TfrmPhotometryChart* frmPhotometryChart = nullptr;
+    // Print and Edit Palette (MainPrint.cpp).
+    TfrmPrint* frmPrint = nullptr;
+    TfrmViewPalette* frmViewPalette = nullptr;
     // The apertures placed in photometry mode; the first is the standard star.
     const std::vector<TAperture>& Apertures() const { return FApertures; }
 
@@ -210,6 +215,8 @@ private:
     void CreateProcessCommands();
     void CreateMeasureCommands();
     void acnImageLinePlotExecute();
+    void CreatePrintCommands();
+    void acnImageEditPalExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
     void LeavePhotometryMode();
