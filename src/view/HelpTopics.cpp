@@ -7,6 +7,7 @@ namespace qv {
 const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
     static const std::vector<std::pair<int, std::string>> table{
         {MainHelpContext, "main-window.html"},
+        {121, "palette.html"},
         {141, "convolution-filters.html"},
         {161, "unsharp-mask.html"},
         {171, "gamma.html"},
@@ -23,6 +24,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {301, "adaptive-filter.html"},
         {311, "fft-filter.html"},
         {321, "homomorphic-filter.html"},
+        {330, "print.html"},
         {331, "pixel-math.html"},
         {440, "zoom.html"},
         {461, "resize.html"},
