@@ -45,7 +45,8 @@ QImage RasterisePdf(const QString& pdf, int dpi, const QRect& crop) {
                   << QString::number(crop.y()) << QStringLiteral("-W")
                   << QString::number(crop.width()) << QStringLiteral("-H")
                   << QString::number(crop.height());
-    Run(QStringLiteral("pdftoppm"), arguments << pdf << out);
+    // Cairo puts an image edge on the pixel boundary; pdftoppm widens images by a pixel.
+    Run(QStringLiteral("pdftocairo"), arguments << pdf << out);
     return QImage(out + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading back what the print tests printed to PDF, through poppler's command-line tools.
+// Reading back what the print tests printed to PDF, through poppler's command-line tools (pdfinfo, pdftocairo).
 #include <QImage>
 #include <QRect>
 #include <QSizeF>

@@ -1,5 +1,5 @@
 // The Print dialog driven by its controls: the preview, the scale controls, moving and dragging,
-// centring, the printer set-up, and the page printed to a PDF file read back with poppler.
+// centring, the printer set-up, and the page printed to a PDF file read back with poppler's tools.
 #include "peripherals/PrintForm.h"
 
 #include "PdfPages.h"
@@ -42,7 +42,7 @@ bool Near(const QColor& a, const QColor& b) {
            std::abs(a.blue() - b.blue()) < 40;
 }
 
-// A PDF printer at 72 dpi, so that a printer pixel is a point and pdftoppm -r 72 shows it 1:1.
+// A PDF printer at 72 dpi, so that a printer pixel is a point and a raster at 72 dpi shows it 1:1.
 void PrintToPdf(QPrinter& printer, const QString& file, const QPageSize& size,
                 const QMarginsF& margins = {}) {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -269,9 +269,7 @@ TEST_F(MainWindowTest, PrintFromTheMenuCentresTheScreenImageBetweenTheMargins) {
     // A4 at 72 dpi: paper 595 x 842, printable 541 x 752 from (36, 72); 48 x 32 centred in it.
     EXPECT_EQ(w.frmPrint->Geometry(), (TPrintGeometry{595, 842, 36, 72, 541, 752}));
     EXPECT_EQ(w.frmPrint->PrintedRect(), (TPrintRect{255, 387, 303, 419}));
-    const QSizeF size = PdfPageSize(pdf);
-    EXPECT_NEAR(size.width(), 595.28, 0.01);
-    EXPECT_NEAR(size.height(), 841.89, 0.01);
+    EXPECT_EQ(PdfPageSize(pdf), QSizeF(595, 842));
     EXPECT_EQ(PdfTitle(pdf), QStringLiteral("Quorvel Image 3.0 - ") +
                                  QString::fromStdString(w.CurrentName()));
     const QImage page = RasterisePdf(pdf, 72);
