@@ -60,10 +60,12 @@ QPageSize PointPage(int width, int height) {
 void Press(QWidget* w, QPoint p) {
     QTest::mousePress(w, Qt::LeftButton, {}, p);
 }
+// Moves with the left button held, then lets it go.
 void DragTo(QWidget* w, QPoint p) {
     QMouseEvent move(QEvent::MouseMove, QPointF(p), w->mapToGlobal(QPointF(p)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, p);
 }
 
 // Runs the dialog modally on the bitmap; act drives it and then closes it with Close.
@@ -185,6 +187,8 @@ TEST_F(PrintDialogTest, MovesAndDragsShiftTheImageUnlessCentred) {
         EXPECT_EQ(form.Placement().OffsetX, 0);
         Press(form.imgPreview, {109, 150}); // the middle of the centred image
         EXPECT_FALSE(form.Dragging());
+        DragTo(form.imgPreview, {120, 160});
+        EXPECT_EQ(form.Placement().OffsetX, 0);
         EXPECT_TRUE(Near(form.Preview().pixelColor(82, 130), topLeft)); // {80, 128, 138, 172}
         form.tbnCenter->trigger();
         EXPECT_TRUE(form.tbnLeft->isEnabled());
