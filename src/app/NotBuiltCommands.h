@@ -15,9 +15,7 @@ constexpr std::string_view NotBuiltActions[] = {
     "acnViewIPTC",
     "acnViewFITSHeader",
     "acnImageSurfacePlot",
-    "acnImageCalibrate",
     "acnImageEditPal",
-    "acnProcessAlignStack",
     "acnProcessRGBCombine",
     "acnProcessLRGBCombine",
 };

@@ -209,6 +209,9 @@ private:
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
     void CreateMeasureCommands();
+    // Align and Stack (MainStack.cpp).
+    void CreateStackCommands();
+    void acnProcessAlignStackExecute();
     void acnImageLinePlotExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
