@@ -131,12 +131,20 @@ void TfrmCalibrate::btnOKClick() {
         FCancel.store(false);
         FRunning = true;
         btnOK->setEnabled(false);
+        std::string shown;
         const bool done = RunOffMainThread(
             FDispatcher,
             [&](const TProgress& progress) {
                 return RunCalibration(plane, word, frames, progress);
             },
-            [&](int percent) { FHost.SetProgressText(StepText(percent, params)); }, &FCancel);
+            [&](int percent) {
+                // A step's name once, not once per percentage.
+                if (const std::string text = StepText(percent, params); text != shown) {
+                    shown = text;
+                    FHost.SetProgressText(text);
+                }
+            },
+            &FCancel);
         FRunning = false;
         btnOK->setEnabled(true);
         FHost.SetProgressText("");

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QButtonGroup>
 #include <QTest>
+#include <filesystem>
 
 using namespace qv;
 using namespace qv::test;
@@ -25,7 +26,9 @@ constexpr int W = 4, H = 2;
 // Accepts the next open dialog with the file chosen.
 void ChooseInNextOpenDialog(const std::string& name) {
     WhenShown<QFileDialog>([name](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(name));
+        const std::filesystem::path path(name);
+        dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
+        dialog->selectFile(QString::fromStdString(path.filename().string()));
         static_cast<QDialog*>(dialog)->accept();
     });
 }
