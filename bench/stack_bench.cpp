@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,7 +36,8 @@ struct TNightSet {
             std::vector<std::uint16_t> words(std::size_t{Side} * Side);
             for (int y = 0; y < Side; ++y)
                 for (int x = 0; x < Side; ++x)
-                    words[static_cast<std::size_t>(y) * Side + x] = field.At(32 + x - dx, 32 + y - dy);
+                    words[static_cast<std::size_t>(y) * Side + x] =
+                        field.At(32 + x - dx, 32 + y - dy);
             WriteFITS(quiet, name, MakeFITSHeader(16, Side, Side, 1, 32768, ""), words.data(),
                       words.size());
         };
@@ -57,8 +58,8 @@ struct TNightSet {
                   dark.data(), dark.size());
         WriteFITS(quiet, Masters.BiasFile, MakeFITSHeader(16, Side, Side, 1, 32768, ""),
                   bias.data(), bias.size());
-        WriteFITS(quiet, Masters.FlatFile, MakeFITSHeader(-32, Side, Side, 1, 0, ""),
-                  flat.data(), flat.size());
+        WriteFITS(quiet, Masters.FlatFile, MakeFITSHeader(-32, Side, Side, 1, 0, ""), flat.data(),
+                  flat.size());
     }
     ~TNightSet() { std::filesystem::remove_all(Folder); }
     std::string File(const std::string& name) const { return (Folder / name).string(); }

@@ -67,7 +67,8 @@ bool Track(IMessageSink& sink, const std::vector<std::string>& names,
         const std::string& name = names[k];
         Tell(observer, "Aligning Image: " + BaseName(name));
         const TStackFrame& frame = frames[k];
-        for (const TMessage& message : loads[k]) sink.Show(message);
+        for (const TMessage& message : loads[k])
+            sink.Show(message);
         if (frame.Width == 0) {
             ShowError(sink, "Could not open file: " + name + ".  This file will be skipped.");
             continue;
@@ -84,20 +85,18 @@ bool Track(IMessageSink& sink, const std::vector<std::string>& names,
                                 "file will be skipped.");
             continue;
         }
-        if (u - a / 2 < 0 || v - a / 2 < 0 || u + a / 2 > frame.Width ||
-            v + a / 2 > frame.Height) {
-            ShowError(sink, "The alignment sample area is outside the boundaries of this image: " +
-                                name +
-                                ".  Please select an object to track that is closer to the "
-                                "center of the image.");
+        if (u - a / 2 < 0 || v - a / 2 < 0 || u + a / 2 > frame.Width || v + a / 2 > frame.Height) {
+            ShowError(sink,
+                      "The alignment sample area is outside the boundaries of this image: " + name +
+                          ".  Please select an object to track that is closer to the "
+                          "center of the image.");
             continue;
         }
         int dx = 0, dy = 0;
-        if (!SampleRegion(frame, u, v, params.Noise, sample) ||
-            !PhaseShift(r, sample, dx, dy)) {
+        if (!SampleRegion(frame, u, v, params.Noise, sample) || !PhaseShift(r, sample, dx, dy)) {
             if (progress.Cancelled()) return false;
-            ShowError(sink,
-                      "An error occurred aligning image: " + name + ".  This file will be skipped.");
+            ShowError(sink, "An error occurred aligning image: " + name +
+                                ".  This file will be skipped.");
             continue;
         }
         shifts[k] = {dx, dy, false};
@@ -155,12 +154,14 @@ bool CombineFrames(const std::vector<TStackFrame>& frames, const std::vector<TSt
 bool SampleRegion(const TStackFrame& frame, int cx, int cy, int noise, TDataContainer& plane,
                   const TProgress& progress) {
     const int a = plane.Width();
-    for (int y = 0; y < a; ++y) frame.ReadRow(cy - a / 2 + y, cx - a / 2, a, plane.Row(y));
+    for (int y = 0; y < a; ++y)
+        frame.ReadRow(cy - a / 2 + y, cx - a / 2, a, plane.Row(y));
     if (noise > 0) {
         const std::size_t count = static_cast<std::size_t>(a) * a;
         float* data = plane.Data();
         float sum = 0;
-        for (std::size_t i = 0; i < count; ++i) sum += data[i];
+        for (std::size_t i = 0; i < count; ++i)
+            sum += data[i];
         const float threshold = sum / static_cast<float>(count) * static_cast<float>(noise);
         for (std::size_t i = 0; i < count; ++i)
             if (data[i] < threshold) data[i] = 0;
@@ -168,8 +169,8 @@ bool SampleRegion(const TStackFrame& frame, int cx, int cy, int noise, TDataCont
     return ForwardFFT2D(plane, progress);
 }
 
-TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& names, int x,
-                            int y, const TStackParams& params, TStackResult& result,
+TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& names, int x, int y,
+                            const TStackParams& params, TStackResult& result,
                             const TProgress& progress, const TStackObserver& observer) {
     if (names.empty() || !IsValid(params)) return TStackOutcome::Refused;
     const TFrameSurvey survey = SurveyFrames(names);
@@ -198,7 +199,8 @@ TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& 
     if (!LoadFrames(names, survey, frames, loads, progress.Stage(0, 0.4)))
         return TStackOutcome::Cancelled;
     if (frames[0].Width != w || frames[0].Height != h || frames[0].BPP != reference.BPP) {
-        for (const TMessage& message : loads[0]) sink.Show(message);
+        for (const TMessage& message : loads[0])
+            sink.Show(message);
         ShowError(sink, "Could not open file: " + names[0] + ".");
         return TStackOutcome::Refused;
     }
@@ -224,18 +226,19 @@ TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& 
 }
 
 int StackToImage(const TStackResult& result, TFImage& image) {
-    if (!result.Plane ||
-        image.AllocateGrey(result.Width, result.Height, 0, 0, result.BPP) != 0)
+    if (!result.Plane || image.AllocateGrey(result.Width, result.Height, 0, 0, result.BPP) != 0)
         return -1;
     const bool word = result.BPP == 16;
     for (int y = 0; y < result.Height; ++y) {
         const float* s = result.Plane->Row(y);
         if (word) {
             auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
-            for (int x = 0; x < result.Width; ++x) d[x] = ToWord(s[x]);
+            for (int x = 0; x < result.Width; ++x)
+                d[x] = ToWord(s[x]);
         } else {
             auto* d = reinterpret_cast<float*>(image.Row(y));
-            for (int x = 0; x < result.Width; ++x) d[x] = s[x];
+            for (int x = 0; x < result.Width; ++x)
+                d[x] = s[x];
         }
     }
     image.ComputeDisplayRange();

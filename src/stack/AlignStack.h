@@ -65,8 +65,8 @@ bool SampleRegion(const TStackFrame& frame, int cx, int cy, int noise, TDataCont
 
 // names: the reference file, then the frames in stacking order; (x, y) the tracked point in the
 // reference, (0, 0) meaning none.
-TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& names, int x,
-                            int y, const TStackParams& params, TStackResult& result,
+TStackOutcome AlignAndStack(IMessageSink& sink, const std::vector<std::string>& names, int x, int y,
+                            const TStackParams& params, TStackResult& result,
                             const TProgress& progress, const TStackObserver& observer = {});
 
 // The result as a new grey image of its size and kind: 16-bit samples clamped to 0 … 65535 (not

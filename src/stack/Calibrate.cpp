@@ -51,8 +51,7 @@ std::unique_ptr<TDataContainer> LoadFrame(IMessageSink& sink, const std::string&
 }
 
 // One step over every row; false when cancelled before its end.
-template <class Step>
-bool EachRow(TDataContainer& image, const TProgress& progress, Step&& step) {
+template <class Step> bool EachRow(TDataContainer& image, const TProgress& progress, Step&& step) {
     std::atomic<bool> stopped{false};
     const int w = image.Width();
     ChunkedRows(
@@ -68,19 +67,21 @@ bool EachRow(TDataContainer& image, const TProgress& progress, Step&& step) {
 
 } // namespace
 
-QV_AVX2_CLONES void SubtractFrame(float* image, const float* frame, std::size_t count,
-                                  bool word) {
+QV_AVX2_CLONES void SubtractFrame(float* image, const float* frame, std::size_t count, bool word) {
     if (word)
-        for (std::size_t i = 0; i < count; ++i) image[i] = Store(image[i] - frame[i], true);
+        for (std::size_t i = 0; i < count; ++i)
+            image[i] = Store(image[i] - frame[i], true);
     else
-        for (std::size_t i = 0; i < count; ++i) image[i] = Store(image[i] - frame[i], false);
+        for (std::size_t i = 0; i < count; ++i)
+            image[i] = Store(image[i] - frame[i], false);
 }
 
 float FlatMean(const TDataContainer& flat) {
     float sum = 0;
     for (int y = 0; y < flat.Height(); ++y) {
         const float* row = flat.Row(y);
-        for (int x = 0; x < flat.Width(); ++x) sum += row[x];
+        for (int x = 0; x < flat.Width(); ++x)
+            sum += row[x];
     }
     return sum / static_cast<float>(static_cast<long long>(flat.Width()) * flat.Height());
 }

@@ -44,8 +44,8 @@ TfrmCalibrate::TfrmCalibrate(IAdjustHost& host, QWidget* parent) : QDialog(paren
     setWindowTitle(QStringLiteral("Calibrate"));
     InstallHelpContext(this, 441);
     auto* layout = new QVBoxLayout(this);
-    const auto group = [&](const char* name, const char* title, const char* check,
-                           QGroupBox*& box, QCheckBox*& chk, QLineEdit*& edt, QPushButton*& btn) {
+    const auto group = [&](const char* name, const char* title, const char* check, QGroupBox*& box,
+                           QCheckBox*& chk, QLineEdit*& edt, QPushButton*& btn) {
         box = new QGroupBox(QString::fromLatin1(title), this);
         box->setObjectName(Name("grp", name));
         chk = new QCheckBox(QString::fromLatin1(check), box);
@@ -79,15 +79,15 @@ TfrmCalibrate::TfrmCalibrate(IAdjustHost& host, QWidget* parent) : QDialog(paren
 }
 
 TCalibrateParams TfrmCalibrate::Params() const {
-    return {chkDark->isChecked(),         chkBias->isChecked(),
-            chkFlat->isChecked(),         edtDark->text().toStdString(),
+    return {chkDark->isChecked(),          chkBias->isChecked(),
+            chkFlat->isChecked(),          edtDark->text().toStdString(),
             edtBias->text().toStdString(), edtFlat->text().toStdString()};
 }
 
 void TfrmCalibrate::EnableGroups() {
-    for (auto [chk, edt, btn] : {std::tuple{chkDark, edtDark, btnDark},
-                                 std::tuple{chkBias, edtBias, btnBias},
-                                 std::tuple{chkFlat, edtFlat, btnFlat}}) {
+    for (auto [chk, edt, btn] :
+         {std::tuple{chkDark, edtDark, btnDark}, std::tuple{chkBias, edtBias, btnBias},
+          std::tuple{chkFlat, edtFlat, btnFlat}}) {
         edt->setEnabled(chk->isChecked());
         btn->setEnabled(chk->isChecked());
     }
@@ -117,8 +117,7 @@ void TfrmCalibrate::btnOKClick() {
     TFImage& image = FHost.CurrentImage();
     const TCalibrateParams params = Params();
     TCalibrationFrames frames;
-    if (!LoadCalibrationFrames(FHost.Messages(), params, image.Width, image.Height, frames))
-        return;
+    if (!LoadCalibrationFrames(FHost.Messages(), params, image.Width, image.Height, frames)) return;
     const bool word = image.Kind() == TImageKind::Grey16;
     const bool any = params.Dark || params.Bias || params.Flat;
     if (any) {

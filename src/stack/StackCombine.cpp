@@ -13,7 +13,8 @@ namespace {
 // first n wires: the wires past n would hold +infinity, which no comparator moves down.
 std::vector<std::pair<int, int>> SortingNetwork(int n) {
     int side = 1;
-    while (side < n) side *= 2;
+    while (side < n)
+        side *= 2;
     std::vector<std::pair<int, int>> network;
     for (int p = 1; p < side; p *= 2)
         for (int k = p; k >= 1; k /= 2)
@@ -34,18 +35,21 @@ QV_AVX2_CLONES void CompareExchange(float* low, float* high, int count) {
 }
 
 QV_AVX2_CLONES void AddRow(float* sum, const float* row, int count) {
-    for (int j = 0; j < count; ++j) sum[j] += row[j];
+    for (int j = 0; j < count; ++j)
+        sum[j] += row[j];
 }
 
 float Mean(const float* v, int n) {
     float sum = 0;
-    for (int i = 0; i < n; ++i) sum += v[i];
+    for (int i = 0; i < n; ++i)
+        sum += v[i];
     return sum / static_cast<float>(n);
 }
 
 float Deviation(const float* v, int n, float mean) {
     float sum = 0;
-    for (int i = 0; i < n; ++i) sum += (v[i] - mean) * (v[i] - mean);
+    for (int i = 0; i < n; ++i)
+        sum += (v[i] - mean) * (v[i] - mean);
     return std::sqrt(sum / static_cast<float>(n));
 }
 
@@ -78,39 +82,46 @@ bool IsValid(const TStackParams& params) {
 
 float Combine(float* values, int n, const TStackParams& params) {
     std::vector<float*> rows(n);
-    for (int f = 0; f < n; ++f) rows[f] = values + f;
+    for (int f = 0; f < n; ++f)
+        rows[f] = values + f;
     float out = 0;
     CombineColumns(rows, 1, params, &out);
     return out;
 }
 
-void CombineColumns(std::vector<float*>& rows, int count, const TStackParams& params,
-                    float* out) {
+void CombineColumns(std::vector<float*>& rows, int count, const TStackParams& params, float* out) {
     const int frames = static_cast<int>(rows.size());
     const bool sorts = params.ClipHighest || params.Method == TStackMethod::Median ||
                        params.Method == TStackMethod::SigmaClip;
     if (sorts)
-        for (const auto& [a, b] : SortingNetwork(frames)) CompareExchange(rows[a], rows[b], count);
+        for (const auto& [a, b] : SortingNetwork(frames))
+            CompareExchange(rows[a], rows[b], count);
     const int n = params.ClipHighest ? frames - 1 : frames;
     if (n <= 0) {
-        for (int j = 0; j < count; ++j) out[j] = 0;
+        for (int j = 0; j < count; ++j)
+            out[j] = 0;
         return;
     }
     switch (params.Method) {
     case TStackMethod::Add:
     case TStackMethod::Mean:
-        for (int j = 0; j < count; ++j) out[j] = 0;
-        for (int f = 0; f < n; ++f) AddRow(out, rows[f], count);
+        for (int j = 0; j < count; ++j)
+            out[j] = 0;
+        for (int f = 0; f < n; ++f)
+            AddRow(out, rows[f], count);
         if (params.Method == TStackMethod::Mean)
-            for (int j = 0; j < count; ++j) out[j] /= static_cast<float>(n);
+            for (int j = 0; j < count; ++j)
+                out[j] /= static_cast<float>(n);
         break;
     case TStackMethod::Median:
-        for (int j = 0; j < count; ++j) out[j] = rows[(n - 1) / 2][j];
+        for (int j = 0; j < count; ++j)
+            out[j] = rows[(n - 1) / 2][j];
         break;
     case TStackMethod::SigmaClip: {
         std::vector<float> column(n);
         for (int j = 0; j < count; ++j) {
-            for (int f = 0; f < n; ++f) column[f] = rows[f][j];
+            for (int f = 0; f < n; ++f)
+                column[f] = rows[f][j];
             out[j] = SigmaClip(column.data(), n, params.Sigma);
         }
         break;

@@ -91,8 +91,7 @@ void TStackImage::mousePressEvent(QMouseEvent* event) {
 }
 
 TfrmStack::TfrmStack(IMessageSink& messages, QWidget* parent)
-    : QDialog(parent), FMessages(messages),
-      FReference(std::make_unique<TFImage>(messages)) {
+    : QDialog(parent), FMessages(messages), FReference(std::make_unique<TFImage>(messages)) {
     setObjectName(QStringLiteral("frmStack"));
     setWindowTitle(QStringLiteral("Align and Stack Images"));
     InstallHelpContext(this, 561);
@@ -161,8 +160,8 @@ TfrmStack::TfrmStack(IMessageSink& messages, QWidget* parent)
     sbxImage->setMinimumSize(320, 320);
     auto* referenceLayout = new QVBoxLayout(referenceGroup);
     referenceLayout->addWidget(sbxImage, 1);
-    referenceLayout->addWidget(new QLabel(QStringLiteral("Click on the object to track."),
-                                          referenceGroup));
+    referenceLayout->addWidget(
+        new QLabel(QStringLiteral("Click on the object to track."), referenceGroup));
     auto* statusGroup = new QGroupBox(QStringLiteral("Status"), this);
     lblStatus = new QLabel(QStringLiteral("Idle."), statusGroup);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
@@ -199,7 +198,8 @@ TfrmStack::TfrmStack(IMessageSink& messages, QWidget* parent)
     connect(AlignButtons, &QButtonGroup::idClicked, this,
             [this] { DrawMarker(*FReference, FTracked.x(), FTracked.y()); });
     connect(trkNoise, &QSlider::valueChanged, this, [this](int position) {
-        if (std::nearbyint(edtNoise->Value() * 10) != position) edtNoise->SetValue(position / 10.0L);
+        if (std::nearbyint(edtNoise->Value() * 10) != position)
+            edtNoise->SetValue(position / 10.0L);
     });
     connect(edtNoise, &TKivSpin::Change, this, [this] {
         const int position = static_cast<int>(std::nearbyint(edtNoise->Value() * 10));
@@ -296,7 +296,8 @@ void TfrmStack::reject() {
 
 void TfrmStack::btnOKClick() {
     std::vector<std::string> names{edtRefImage->text().toStdString()};
-    for (int i = 0; i < lstFiles->count(); ++i) names.push_back(lstFiles->item(i)->text().toStdString());
+    for (int i = 0; i < lstFiles->count(); ++i)
+        names.push_back(lstFiles->item(i)->text().toStdString());
     const TStackParams params = Params();
     const QPoint point = FTracked;
     FRunning = true;
@@ -308,16 +309,14 @@ void TfrmStack::btnOKClick() {
         [this](const std::string& status) {
             FDispatcher.Call([&] { lblStatus->setText(QString::fromStdString(status)); });
         },
-        [this](int, int u, int v) {
-            FDispatcher.Call([&] { DrawMarker(*FReference, u, v); });
-        }};
+        [this](int, int u, int v) { FDispatcher.Call([&] { DrawMarker(*FReference, u, v); }); }};
     TStackOutcome outcome = TStackOutcome::Refused;
     TStackResult result;
     RunOffMainThread(
         FDispatcher,
         [&](const TProgress& progress) {
-            outcome = AlignAndStack(sink, names, point.x(), point.y(), params, result,
-                                    progress, observer);
+            outcome = AlignAndStack(sink, names, point.x(), point.y(), params, result, progress,
+                                    observer);
             return outcome == TStackOutcome::Stacked;
         },
         [](int) {}, &FCancel);

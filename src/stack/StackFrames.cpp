@@ -74,7 +74,8 @@ int TFrameSurvey::UsableCount() const {
 
 TFrameSurvey SurveyFrames(const std::vector<std::string>& names) {
     TFrameSurvey survey;
-    for (const std::string& name : names) survey.Facts.push_back(ReadFrameFacts(name));
+    for (const std::string& name : names)
+        survey.Facts.push_back(ReadFrameFacts(name));
     survey.Usable.assign(names.size(), false);
     survey.Reasons.assign(names.size(), "");
     if (names.empty()) return survey;
@@ -115,8 +116,8 @@ std::string MemoryRefusal(const TFrameSurvey& survey, std::size_t available) {
     if (survey.BytesNeeded <= available) return "";
     const TFrameFacts& reference = survey.Facts[0];
     return "Stacking " + std::to_string(survey.UsableCount()) + " frames of " +
-           SizeText(reference.Width, reference.Height) + " needs " +
-           Megabytes(survey.BytesNeeded) + " of memory, but only " + Megabytes(available) +
+           SizeText(reference.Width, reference.Height) + " needs " + Megabytes(survey.BytesNeeded) +
+           " of memory, but only " + Megabytes(available) +
            " are available. Stack fewer frames at a time.";
 }
 
@@ -165,16 +166,18 @@ void TStackFrame::ReadRow(int y, int x0, int count, float* out) const {
         std::fill(out, out + count, 0.0f);
         return;
     }
-    const int from = std::clamp(-x0, 0, count);      // first output inside the frame
+    const int from = std::clamp(-x0, 0, count);         // first output inside the frame
     const int to = std::clamp(Width - x0, from, count); // first output past it
     std::fill(out, out + from, 0.0f);
     const std::size_t row = static_cast<std::size_t>(y) * Width;
     if (BPP == 16) {
         const std::uint16_t* s = FSamples.As<std::uint16_t>() + row;
-        for (int j = from; j < to; ++j) out[j] = s[x0 + j];
+        for (int j = from; j < to; ++j)
+            out[j] = s[x0 + j];
     } else {
         const float* s = FSamples.As<float>() + row;
-        for (int j = from; j < to; ++j) out[j] = s[x0 + j];
+        for (int j = from; j < to; ++j)
+            out[j] = s[x0 + j];
     }
     std::fill(out + to, out + count, 0.0f);
 }

@@ -36,8 +36,8 @@ struct TShiftedFrames {
     explicit TShiftedFrames(const std::vector<std::pair<int, int>>& planted) {
         for (std::size_t k = 0; k < planted.size(); ++k) {
             Names.push_back(Dir.File("frame" + std::to_string(k) + ".fts"));
-            Words.push_back(Window(Field(), Margin, Margin, Side, Side, planted[k].first,
-                                   planted[k].second));
+            Words.push_back(FieldWindow(Field(), Margin, Margin, Side, Side, planted[k].first,
+                                        planted[k].second));
             WriteWords(Names.back(), Side, Side, Words.back());
         }
     }
@@ -57,7 +57,7 @@ TEST(AlignStack, DriftIsFollowedAndTheMeanMatchesAPlainComputation) {
     // Frames that do not match the reference: named before any work and left out.
     std::vector<std::string> names = frames.Names;
     names.insert(names.begin() + 2, frames.Dir.File("small.fts"));
-    WriteWords(names[2], 200, 200, Window(Field(), 0, 0, 200, 200));
+    WriteWords(names[2], 200, 200, FieldWindow(Field(), 0, 0, 200, 200));
     names.push_back(frames.Dir.File("float.fts"));
     WriteFloats(names.back(), Side, Side, std::vector<float>(Side * Side, 1000.0f));
     names.push_back(frames.Dir.File("missing.fts"));
@@ -66,8 +66,8 @@ TEST(AlignStack, DriftIsFollowedAndTheMeanMatchesAPlainComputation) {
     TStackResult result;
     std::vector<std::string> statuses;
     TStackObserver observer{[&](const std::string& s) { statuses.push_back(s); }, {}};
-    ASSERT_EQ(AlignAndStack(sink, names, 150, 150, Method(TStackMethod::Mean), result,
-                            TProgress(), observer),
+    ASSERT_EQ(AlignAndStack(sink, names, 150, 150, Method(TStackMethod::Mean), result, TProgress(),
+                            observer),
               TStackOutcome::Stacked);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0],
@@ -141,7 +141,7 @@ TEST(AlignStack, NoObjectAndRegionsOutsideTheFrames) {
 TEST(AlignStack, MoreThan512FramesAreAllAdded) {
     TTempDir dir;
     constexpr int S = 130, Count = 513;
-    const std::vector<std::uint16_t> words = Window(Field(), 100, 100, S, S);
+    const std::vector<std::uint16_t> words = FieldWindow(Field(), 100, 100, S, S);
     std::vector<std::string> names;
     // One file written, the others copies: the writer makes each file safe on disk, slowly.
     for (int k = 0; k < Count; ++k) {

@@ -25,8 +25,8 @@ struct TFrameFiles {
     TTempDir Dir;
     TCalibrateParams Params;
     TFrameFiles() {
-        Params = {true, true, true, Dir.File("dark.fts"), Dir.File("bias.fts"),
-                  Dir.File("flat.fts")};
+        Params = {
+            true, true, true, Dir.File("dark.fts"), Dir.File("bias.fts"), Dir.File("flat.fts")};
         WriteWords(Params.DarkFile, W, H, Dark);
         WriteWords(Params.BiasFile, W, H, Bias);
         WriteFloats(Params.FlatFile, W, H, Flat);
@@ -55,8 +55,7 @@ TEST(Calibrate, DarkBiasAndFlatInOrderPerKind) {
               (std::vector<float>{85, 0, 80000, 1000, 2.5f, 7, 200, 198}));
     TCalibrateParams darkOnly = files.Params;
     darkOnly.Bias = darkOnly.Flat = false;
-    EXPECT_EQ(Calibrated(darkOnly, true),
-              (std::vector<float>{90, 0, 40000, 1001, 5, 7, 200, 300}));
+    EXPECT_EQ(Calibrated(darkOnly, true), (std::vector<float>{90, 0, 40000, 1001, 5, 7, 200, 300}));
     TCalibrateParams none = darkOnly;
     none.Dark = false;
     EXPECT_EQ(Calibrated(none, true), Light);
@@ -68,7 +67,8 @@ TEST(Calibrate, FlatOfMeanOneLeavesFloatsWhereItIsOne) {
     WriteFloats(dir.File("flat.fts"), W, H, flat);
     const TCalibrateParams params{false, false, true, "", "", dir.File("flat.fts")};
     const std::vector<float> result = Calibrated(params, false);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(result[i], Light[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(result[i], Light[i]);
     EXPECT_EQ(result[6], 400);
     EXPECT_EQ(result[7], 200);
 }
@@ -94,8 +94,9 @@ TEST(Calibrate, FramesThatDoNotFitAreRefusedBeforeAnyStep) {
     };
     for (const auto& c : cases) {
         TCalibrateParams params = files.Params;
-        (c.Which == 0 ? params.DarkFile : c.Which == 1 ? params.BiasFile : params.FlatFile) =
-            files.Dir.File(c.File);
+        (c.Which == 0   ? params.DarkFile
+         : c.Which == 1 ? params.BiasFile
+                        : params.FlatFile) = files.Dir.File(c.File);
         TRecordingSink sink;
         TCalibrationFrames frames;
         EXPECT_FALSE(LoadCalibrationFrames(sink, params, W, H, frames)) << c.File;

@@ -14,7 +14,8 @@ namespace {
 
 float Sum(const std::vector<float>& v) {
     float s = 0;
-    for (float x : v) s += x;
+    for (float x : v)
+        s += x;
     return s;
 }
 
@@ -24,20 +25,24 @@ float MeanOf(const std::vector<float>& v) {
 
 float DeviationOf(const std::vector<float>& v, float m) {
     float s = 0;
-    for (float x : v) s += (x - m) * (x - m);
+    for (float x : v)
+        s += (x - m) * (x - m);
     return std::sqrt(s / static_cast<float>(v.size()));
 }
 
 float Expected(std::vector<float> v, const TStackParams& p) {
-    const bool sorts = p.ClipHighest || (p.Method != TStackMethod::Add &&
-                                             p.Method != TStackMethod::Mean);
+    const bool sorts =
+        p.ClipHighest || (p.Method != TStackMethod::Add && p.Method != TStackMethod::Mean);
     if (sorts) std::sort(v.begin(), v.end());
     if (p.ClipHighest && !v.empty()) v.pop_back();
     if (v.empty()) return 0;
     switch (p.Method) {
-    case TStackMethod::Add: return Sum(v);
-    case TStackMethod::Mean: return MeanOf(v);
-    case TStackMethod::Median: return v[(v.size() - 1) / 2];
+    case TStackMethod::Add:
+        return Sum(v);
+    case TStackMethod::Mean:
+        return MeanOf(v);
+    case TStackMethod::Median:
+        return v[(v.size() - 1) / 2];
     case TStackMethod::SigmaClip: {
         std::vector<float> first(v.begin(), v.end() - (v.size() > 1 ? 1 : 0));
         float m = MeanOf(first), s = DeviationOf(first, m);
@@ -70,8 +75,8 @@ TEST(StackCombine, EveryMethodMatchesAPlainComputationOverManyPixels) {
         for (auto& frame : frames)
             for (float& v : frame)
                 v = pick(random) < 10 ? 60000.0f : std::round(sky(random) * 4) / 4;
-        for (TStackMethod method : {TStackMethod::Add, TStackMethod::Mean, TStackMethod::Median,
-                                    TStackMethod::SigmaClip})
+        for (TStackMethod method :
+             {TStackMethod::Add, TStackMethod::Mean, TStackMethod::Median, TStackMethod::SigmaClip})
             for (bool clip : {false, true})
                 for (float k : {1.5f, 3.0f}) {
                     TStackParams params;
@@ -80,12 +85,14 @@ TEST(StackCombine, EveryMethodMatchesAPlainComputationOverManyPixels) {
                     params.Sigma = k;
                     auto copy = frames;
                     std::vector<float*> rows;
-                    for (auto& frame : copy) rows.push_back(frame.data());
+                    for (auto& frame : copy)
+                        rows.push_back(frame.data());
                     std::vector<float> out(Pixels);
                     CombineColumns(rows, Pixels, params, out.data());
                     for (int j = 0; j < Pixels; ++j) {
                         std::vector<float> values;
-                        for (const auto& frame : frames) values.push_back(frame[j]);
+                        for (const auto& frame : frames)
+                            values.push_back(frame[j]);
                         ASSERT_EQ(out[j], Expected(values, params))
                             << "n " << n << " method " << static_cast<int>(method) << " clip "
                             << clip << " k " << k << " pixel " << j;

@@ -29,8 +29,8 @@ inline void WriteFloats(const std::string& name, int width, int height,
 
 // A width x height window of the field whose stars sit dx right and dy below their place in the
 // window at (left, top).
-inline std::vector<std::uint16_t> Window(const TStarField& field, int left, int top, int width,
-                                         int height, int dx = 0, int dy = 0) {
+inline std::vector<std::uint16_t> FieldWindow(const TStarField& field, int left, int top, int width,
+                                              int height, int dx = 0, int dy = 0) {
     std::vector<std::uint16_t> words(static_cast<std::size_t>(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

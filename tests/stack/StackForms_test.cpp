@@ -4,15 +4,16 @@
 #include "app/MainWindowFixture.h"
 #include "stack/CalibrateForm.h"
 #include "stack/StackForm.h"
+#include "view/KivSpin.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QButtonGroup>
 #include <QTest>
 #include <filesystem>
 
@@ -67,7 +68,8 @@ TEST_F(StackForms, CalibrateRefusesAMisfitThenAppliesAndUndoes) {
                                    "All images must have the same dimensions.");
     const TFImage& image = *w.Image();
     const std::uint16_t expected[] = {90, 0, 65535, 1001, 2, 7, 200, 200};
-    for (int i = 0; i < W * H; ++i) EXPECT_EQ(image.GetGrey16(i % W, i / W), expected[i]) << i;
+    for (int i = 0; i < W * H; ++i)
+        EXPECT_EQ(image.GetGrey16(i % W, i / W), expected[i]) << i;
     EXPECT_EQ(image.DataMax, 65535);
     ASSERT_TRUE(w.Action("acnEditUndo")->isEnabled());
     w.Action("acnEditUndo")->trigger();
@@ -87,11 +89,11 @@ TEST_F(StackForms, AlignAndStackAsksForAnObjectThenStacksIntoANewImage) {
     for (std::size_t k = 0; k < planted.size(); ++k) {
         frames << QString::fromStdString(Files.File("f" + std::to_string(k) + ".fts"));
         WriteWords(frames.back().toStdString(), 300, 300,
-                   Window(field, 50, 50, 300, 300, planted[k].first, planted[k].second));
+                   FieldWindow(field, 50, 50, 300, 300, planted[k].first, planted[k].second));
     }
-    WriteWords(Files.File("odd.fts"), 100, 100, Window(field, 0, 0, 100, 100));
+    WriteWords(Files.File("odd.fts"), 100, 100, FieldWindow(field, 0, 0, 100, 100));
     frames.insert(2, QString::fromStdString(Files.File("odd.fts")));
-    const std::vector<std::uint16_t> reference = Window(field, 50, 50, 300, 300);
+    const std::vector<std::uint16_t> reference = FieldWindow(field, 50, 50, 300, 300);
 
     std::vector<std::string> texts;
     bool okBefore = true, sigmaBefore = true, sigmaAfter = false, stayedOpen = false;
