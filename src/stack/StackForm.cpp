@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -254,7 +255,7 @@ void TfrmStack::EnableSigma() {
 TStackParams TfrmStack::Params() const {
     TStackParams params;
     params.Method = static_cast<TStackMethod>(MethodButtons->checkedId());
-    params.Sigma = static_cast<float>(edtSigma->Value());
+    params.Sigma = std::clamp(static_cast<float>(edtSigma->Value()), 0.0f, 15.0f);
     params.Region = RegionSides[AlignButtons->checkedId()];
     params.Noise = std::clamp(static_cast<int>(std::nearbyint(edtNoise->Value())), 0, 10);
     params.ClipHighest = chkClip->isChecked();
