@@ -14,8 +14,6 @@ constexpr std::string_view NotBuiltActions[] = {
     "acnViewIPTC",
     "acnViewFITSHeader",
     "acnImageSurfacePlot",
-    "acnImageCalibrate",
-    "acnProcessAlignStack",
     "acnProcessRGBCombine",
     "acnProcessLRGBCombine",
 };

@@ -16,6 +16,7 @@
 #include "filters/UnsharpMaskForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
+#include "stack/CalibrateForm.h"
 #include "tone/ColBalanceForm.h"
 #include "tone/CurvesForm.h"
 #include "tone/HSIForm.h"
@@ -60,6 +61,7 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>},
     {"acnImageResize", &MakeForm<TfrmResize>},
     {"acnImageRotate", &MakeForm<TfrmRotate>},
+    {"acnImageCalibrate", &MakeForm<TfrmCalibrate>},
 };
 
 } // namespace

@@ -88,6 +88,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     CreateProcessCommands();
     CreateMeasureCommands();
     CreatePrintCommands();
+    CreateStackCommands();
     CreateLookCommands();
     InitMain();
 }

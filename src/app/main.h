@@ -214,6 +214,9 @@ private:
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
     void CreateMeasureCommands();
+    // Align and Stack (MainStack.cpp).
+    void CreateStackCommands();
+    void acnProcessAlignStackExecute();
     void acnImageLinePlotExecute();
     void CreatePrintCommands();
     void acnImageEditPalExecute();

@@ -27,7 +27,8 @@ TEST(HelpTopics, ContextsMapToTheirPagesAndUnknownOnesToTheContents) {
     EXPECT_EQ(HelpPageOfContext(440), "zoom.html");
     EXPECT_EQ(HelpPageOfContext(660), "about.html");
     EXPECT_EQ(HelpPageOfContext(0), HelpContentsPage);
-    EXPECT_EQ(HelpPageOfContext(441), HelpContentsPage);
+    EXPECT_EQ(HelpPageOfContext(441), "calibrate.html");
+    EXPECT_EQ(HelpPageOfContext(451), HelpContentsPage);
 }
 
 TEST(HelpTopics, EveryPageOfTheTableIsShipped) {
