@@ -10,10 +10,6 @@ namespace qv {
 
 constexpr std::string_view NotBuiltActions[] = {
     "acnFilePrint",
-    "acnFileProperties",
-    "acnViewEXIF",
-    "acnViewIPTC",
-    "acnViewFITSHeader",
     "acnImageSurfacePlot",
     "acnImageCalibrate",
     "acnImageEditPal",

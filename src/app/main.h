@@ -209,6 +209,7 @@ private:
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
     void CreateMeasureCommands();
+    void CreateMetadataCommands();
     void acnImageLinePlotExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
