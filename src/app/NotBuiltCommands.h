@@ -9,10 +9,6 @@
 namespace qv {
 
 constexpr std::string_view NotBuiltActions[] = {
-    "acnFileProperties",
-    "acnViewEXIF",
-    "acnViewIPTC",
-    "acnViewFITSHeader",
     "acnImageSurfacePlot",
     "acnProcessRGBCombine",
     "acnProcessLRGBCombine",

@@ -89,6 +89,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     CreateMeasureCommands();
     CreatePrintCommands();
     CreateStackCommands();
+    CreateMetadataCommands();
     CreateLookCommands();
     InitMain();
 }

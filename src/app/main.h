@@ -217,6 +217,7 @@ private:
     // Align and Stack (MainStack.cpp).
     void CreateStackCommands();
     void acnProcessAlignStackExecute();
+    void CreateMetadataCommands();
     void acnImageLinePlotExecute();
     void CreatePrintCommands();
     void acnImageEditPalExecute();

@@ -1,12 +1,10 @@
 #include "ImgData.h"
 
-#include <exiv2/exiv2.hpp>
+#include "ImgDataState.h"
+#include "IptcFields.h"
+#include "MetadataText.h"
 
 namespace qv {
-
-struct TimgData::TState {
-    Exiv2::ExifData Exif;
-};
 
 TimgData::TimgData() : FState(std::make_unique<TState>()) {}
 TimgData::~TimgData() = default;
@@ -17,6 +15,8 @@ bool TimgData::ReadFile(const std::string& name) {
         Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
         image->readMetadata();
         FState->Exif = image->exifData();
+        FState->Iptc = image->iptcData();
+        FState->Comment = image->comment();
     } catch (const std::exception&) {
         Clear();
     }
@@ -25,10 +25,67 @@ bool TimgData::ReadFile(const std::string& name) {
 
 void TimgData::Clear() {
     FState->Exif.clear();
+    FState->Iptc.clear();
+    FState->Comment.clear();
 }
 
 bool TimgData::HasExif() const {
     return !FState->Exif.empty();
+}
+
+bool TimgData::HasIptc() const {
+    return !FState->Iptc.empty();
+}
+
+bool TimgData::HasComment() const {
+    return !FState->Comment.empty();
+}
+
+// A tag's caption: its label, else (tags Exiv2 has no words for) its name.
+static std::string Description(const Exiv2::Exifdatum& datum) {
+    std::string label = datum.tagLabel();
+    return label.empty() ? datum.tagName() : label;
+}
+
+// The value as Exiv2 interprets it ("1/60 s"), else as its plain numbers.
+static std::string DataText(const Exiv2::Exifdatum& datum, const Exiv2::ExifData& exif) {
+    try {
+        return TextAsUtf8(datum.print(&exif));
+    } catch (const std::exception&) {
+        return TextAsUtf8(datum.toString());
+    }
+}
+
+std::vector<TExifEntry> TimgData::ExifTags(TExifPass pass) const {
+    const bool maker = pass == TExifPass::MakerSpecific;
+    std::vector<TExifEntry> entries;
+    for (const Exiv2::Exifdatum& datum : FState->Exif)
+        if (Exiv2::ExifTags::isMakerGroup(datum.groupName()) == maker)
+            entries.push_back({Description(datum), DataText(datum, FState->Exif)});
+    return entries;
+}
+
+std::string TimgData::Comment() const {
+    return TextAsUtf8(FState->Comment);
+}
+
+// The stored bytes of a value: a date as its eight digits YYYYMMDD, text as it is.
+static std::string StoredText(const Exiv2::Value& value) {
+    std::string bytes(static_cast<std::size_t>(value.size()), '\0');
+    value.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::bigEndian);
+    return bytes;
+}
+
+std::string TimgData::Iptc(std::string_view tag) const {
+    const std::string_view key = IptcKeyOf(tag);
+    if (key.empty()) return {};
+    std::string text;
+    for (const Exiv2::Iptcdatum& datum : FState->Iptc) {
+        if (datum.key() != key) continue;
+        if (!text.empty()) text += '\n';
+        text += TextAsUtf8(StoredText(datum.value()));
+    }
+    return text;
 }
 
 // The value of a tag as a whole number, when the block has it.
@@ -46,43 +103,6 @@ bool TimgData::ExifImageSize(long& width, long& height) const {
         return true;
     return FindLong(exif, "Exif.Image.ImageWidth", width) &&
            FindLong(exif, "Exif.Image.ImageLength", height);
-}
-
-// The block with its stated picture size replaced: the pixel dimensions always, the image width and
-// length only where the block has them.
-static Exiv2::ExifData Resized(const Exiv2::ExifData& source, long width, long height) {
-    Exiv2::ExifData exif = source;
-    exif["Exif.Photo.PixelXDimension"] = static_cast<std::uint32_t>(width);
-    exif["Exif.Photo.PixelYDimension"] = static_cast<std::uint32_t>(height);
-    if (exif.findKey(Exiv2::ExifKey("Exif.Image.ImageWidth")) != exif.end())
-        exif["Exif.Image.ImageWidth"] = static_cast<std::uint32_t>(width);
-    if (exif.findKey(Exiv2::ExifKey("Exif.Image.ImageLength")) != exif.end())
-        exif["Exif.Image.ImageLength"] = static_cast<std::uint32_t>(height);
-    return exif;
-}
-
-bool TimgData::WriteExif(std::vector<std::uint8_t>& jpeg, long width, long height) const {
-    long statedWidth = 0, statedHeight = 0;
-    const bool sameSize = !ExifImageSize(statedWidth, statedHeight) ||
-                          (statedWidth == width && statedHeight == height);
-    try {
-        Exiv2::Image::AutoPtr image =
-            Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
-        image->readMetadata();
-        image->setExifData(sameSize ? FState->Exif : Resized(FState->Exif, width, height));
-        image->writeMetadata();
-        Exiv2::BasicIo& io = image->io();
-        if (io.open() != 0) return false;
-        Exiv2::IoCloser closer(io);
-        std::vector<std::uint8_t> written(static_cast<std::size_t>(io.size()));
-        if (io.read(written.data(), static_cast<long>(written.size())) !=
-            static_cast<long>(written.size()))
-            return false;
-        jpeg.swap(written);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
 }
 
 } // namespace qv

@@ -1,0 +1,79 @@
+#pragma once
+// TfrmIPTC: the modal IPTC view and editor of the current image: caption, keywords, categories,
+// credits and origin on five tabs; Update writes them into the image's file.
+#include <QDialog>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace qv {
+
+class IMessageSink;
+class TimgData;
+
+constexpr int IPTCHelpContext = 470;
+
+class TfrmIPTC : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmIPTC(IMessageSink& messages, QWidget* parent = nullptr);
+
+    // Fills the view from the image's metadata; Update writes the fields into the file name.
+    // Both must outlive the showing.
+    void LoadIptcView(TimgData& data, const std::string& name);
+
+    QTabWidget* PageControl1;
+    QLineEdit* edtCopyright;
+    QPlainTextEdit* memCaption;
+    QLineEdit* edtCaptionWriter;
+    QLineEdit* edtHeadline;
+    QLineEdit* edtSpecialInstructions;
+    QPlainTextEdit* memKeywords;
+    QLineEdit* edtCategory;
+    QPlainTextEdit* memSupCategories;
+    QLineEdit* edtUrgency;
+    QLineEdit* edtByline;
+    QLineEdit* edtBylineTitle;
+    QLineEdit* edtCredits;
+    QLineEdit* edtSource;
+    QLineEdit* edtObjectName;
+    QLineEdit* edtYear;
+    QLineEdit* edtMonth;
+    QLineEdit* edtDay;
+    QLineEdit* edtCity;
+    QLineEdit* edtState;
+    QLineEdit* edtCountry;
+    QLineEdit* edtOTR;
+    QCheckBox* chkKeepDate;
+    QPushButton* btnUpdate;
+    QPushButton* btnOK;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    // A field's control (an edit or a memo) and its tag name; the date is apart.
+    struct TField {
+        QWidget* Control;
+        const char* Tag;
+    };
+    QWidget* AddPage(const char* caption);
+    void CreateDate(QWidget* page);
+    QString FieldText(const TField& field) const;
+    void SetFieldText(const TField& field, const QString& text);
+    void btnUpdateClick();
+
+    IMessageSink& FMessages;
+    std::vector<TField> FFields;
+    TimgData* FData = nullptr;
+    std::string FName;
+};
+
+} // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+// TfrmMetaData: the modal EXIF view of the current image: every EXIF tag with its value (the
+// camera maker's own tags after a separating row), and the JPEG comment, which Update writes into
+// the image's file.
+#include <QDialog>
+#include <string>
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace qv {
+
+class IMessageSink;
+class TimgData;
+
+constexpr int MetaDataHelpContext = 460;
+inline constexpr const char* MakerSpecificRow = "--- Maker Specific Data ---";
+
+class TfrmMetaData : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmMetaData(IMessageSink& messages, QWidget* parent = nullptr);
+
+    // Fills the view from the image's metadata; Update writes the comment into the file name.
+    // Both must outlive the showing.
+    void LoadExifView(TimgData& data, const std::string& name);
+
+    QTabWidget* PageControl1;
+    QTreeWidget* lstData;
+    QPlainTextEdit* memComments;
+    QCheckBox* chkKeepDate;
+    QPushButton* btnUpdate;
+    QPushButton* btnOK;
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void AddRow(const std::string& caption, const std::string& data);
+    void btnUpdateClick();
+
+    IMessageSink& FMessages;
+    TimgData* FData = nullptr;
+    std::string FName;
+};
+
+} // namespace qv
