@@ -3,6 +3,8 @@
 // it was.
 #include "fimage.h"
 
+#include "FITSHistory.h"
+
 #include "FITSSaveHeader.h"
 #include "SafeFile.h"
 #include "fileio.h"
@@ -146,9 +148,10 @@ int TFImage::SaveFITS(const std::string& name) {
                          : MakeFITSHeader(-32, Width, Height, 1, 0, target);
         // The header kept is the one the file now has.
         const TDibRowSource source(*this);
-        TFITSHeader written = FitFITSHeader(Header, source);
+        TFITSHeader written = FitFITSHeader(WithHistory(Header, History), source);
         if (WriteFITS(FMessages, target, written, source) != 0) return -1;
         Header = std::move(written);
+        History.clear();
         FileName = target;
         return 0;
     } catch (const std::exception&) {
