@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include "app/FileCommands.h"
+#include "core/FITSHistory.h"
 #include "core/ThreadPool.h"
 #include "core/fimage.h"
 
@@ -92,7 +93,7 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
                    " images";
         if (!step.Command->Run(step.Values, image, TProgress()))
             return input + ": " + name + " failed (not enough memory, or the image is beyond it)";
-        image.History.push_back(FormatRecipeLine(step));
+        AddHistoryEntry(image, FormatRecipeLine(step));
     }
     if (const std::string refusal = image.SaveRefusal(output); !refusal.empty()) return refusal;
     if (Save(image, output) != 0) return Reason(messages, output + " cannot be saved.");

@@ -90,9 +90,6 @@ public:
     // What the user should be told of how the last file was read (which plane of a cube is
     // shown, precision lost in the conversion); empty when there is nothing to tell.
     std::string LoadNote;
-    // The commands applied since the image was read, as recipe lines (RecipeCodec.h); the next
-    // FITS save writes one HISTORY card per line and then holds them in Header.
-    std::vector<std::string> History;
 
     IMessageSink& Messages() const { return FMessages; }
     TImageKind Kind() const;

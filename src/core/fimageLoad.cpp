@@ -116,7 +116,6 @@ static FIBITMAP* ToModelledKind(FIBITMAP* dib) {
 int TFImage::LoadFromFile(const std::string& name) {
     LoadStart = MillisecondClock();
     LoadNote.clear();
-    History.clear();
     const std::string reason = UnreadableReason(name);
     if (!reason.empty()) {
         ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");
@@ -171,7 +170,6 @@ private:
 // named with the reason, and the basic reader's own refusal is not shown.
 int TFImage::LoadFITS(const std::string& name) {
     LoadNote.clear();
-    History.clear();
     try {
         if (const std::string reason = UnreadableReason(name); !reason.empty()) {
             ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");

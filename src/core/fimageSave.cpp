@@ -3,8 +3,6 @@
 // it was.
 #include "fimage.h"
 
-#include "FITSHistory.h"
-
 #include "FITSSaveHeader.h"
 #include "SafeFile.h"
 #include "fileio.h"
@@ -148,10 +146,9 @@ int TFImage::SaveFITS(const std::string& name) {
                          : MakeFITSHeader(-32, Width, Height, 1, 0, target);
         // The header kept is the one the file now has.
         const TDibRowSource source(*this);
-        TFITSHeader written = FitFITSHeader(WithHistory(Header, History), source);
+        TFITSHeader written = FitFITSHeader(Header, source);
         if (WriteFITS(FMessages, target, written, source) != 0) return -1;
         Header = std::move(written);
-        History.clear();
         FileName = target;
         return 0;
     } catch (const std::exception&) {

@@ -2,11 +2,13 @@
 // order of the Process menu, then the Image menu's size changes.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
+#include "adjust/BriConThreads.h"
 #include "adjust/DDP.h"
 #include "adjust/Gamma.h"
 #include "adjust/HistEqCommand.h"
 #include "adjust/Levels.h"
 #include "adjust/PixelMath.h"
+#include "core/ParallelRows.h"
 #include "core/ThreadHelper.h"
 #include "deconv/Deconvolution.h"
 #include "filters/ConvCommand.h"
@@ -20,6 +22,7 @@
 #include "geometry/Resize.h"
 #include "geometry/Rotate.h"
 #include "geometry/SizeChange.h"
+#include "measure/Statistics.h"
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
@@ -41,6 +44,21 @@ template <class P, class... A> std::unique_ptr<TRecipeCommand> Command(A&&... ar
 
 template <class P> std::string Invalid(const P& params, const char* text) {
     return IsValid(params) ? std::string() : std::string(text);
+}
+
+// Brightness and contrast rewrite the image's own pixels through tables made from its mean level,
+// as the dialog's apply thread does; a grey image's display range then follows its new data.
+bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress) {
+    TSilentSink quiet;
+    const auto setup = BuildBriConSetup(params, FactsOf(image), MeanLevel(image, quiet));
+    const TPixelRows pixels = PixelRowsOf(image);
+    const int height = static_cast<int>(pixels.Rows.size());
+    ParallelRows(height, image.Width, HardwareThreads(), [&](int first, int last) {
+        for (int y = first; y < last; ++y) BriConApplyRow(*setup, pixels.Rows[y]);
+    });
+    progress.Set(1);
+    if (image.IsGrey) image.ComputeDisplayRange();
+    return true;
 }
 
 // Resize and rotate: new planes from the old, then the image takes their size.
@@ -120,6 +138,12 @@ bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgre
 
 std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
     std::vector<std::unique_ptr<TRecipeCommand>> table;
+    table.push_back(Command<TBriConParams>(
+        "brightness-contrast", "acnProcessBriCon",
+        std::vector<TField<TBriConParams>>{
+            Number("brightness", &TBriConParams::Brightness, -100, 100),
+            Number("contrast", &TBriConParams::Contrast, -100, 100)},
+        RunBriCon));
     table.push_back(Command<TGammaParams>(
         "gamma", "acnProcessGamma",
         std::vector<TField<TGammaParams>>{Number("gamma", &TGammaParams::Gamma, 0.1, 10.1)},

@@ -121,4 +121,14 @@ TField<P> List(std::string_view key, std::array<T, N> P::*member, double low, do
             }};
 }
 
+// The full recipe line of the window's command of that action for a record of its parameters;
+// empty when the action has no recipe command of that record.
+template <class P> std::string RecipeLineFor(std::string_view action, const P& params) {
+    for (const auto& command : RecipeCommands())
+        if (const auto* typed = dynamic_cast<const TTypedCommand<P>*>(command.get());
+            typed && command->Action == action)
+            return FormatRecipeLine({typed, typed->Values(params)});
+    return {};
+}
+
 } // namespace qv

@@ -27,17 +27,22 @@ TEST(FITSHistory, LongEntriesContinueAndJoinBackWhole) {
     EXPECT_EQ(HistoryEntries(header), entries);
 }
 
-TEST(FITSHistory, SaveWritesTheEntriesOnceAndKeepsThemInTheHeader) {
+// A grey image from a raster file has no header: the entries bring the one a save makes. Undo's
+// removal takes only the last entry's cards.
+TEST(FITSHistory, EntriesOfAnImageWithoutHeaderAreSavedAndTheLastCanBeTakenBack) {
     test::TTempDir dir;
     TRecordingSink sink;
     TFImage image(sink);
     ASSERT_EQ(image.AllocateGrey(4, 3, 0, 0, 16), 0);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x) image.SetGrey16(x, y, 100 * x + y);
-    image.History = {"median size=3 type=median", "gamma gamma=0.8"};
+    const std::string longEntry = "convolution kernel=" + std::string(100, '1');
+    AddHistoryEntry(image, "median size=3 type=median");
+    AddHistoryEntry(image, "gamma gamma=0.8");
+    RemoveHistoryEntry(image, "median size=3 type=median"); // not the last: stays
+    AddHistoryEntry(image, longEntry);
+    RemoveHistoryEntry(image, longEntry);
     const std::string name = dir.File("a.fits");
-    ASSERT_EQ(image.SaveFITS(name), 0);
-    EXPECT_TRUE(image.History.empty());
     ASSERT_EQ(image.SaveFITS(name), 0);
 
     TFImage read(sink);
@@ -46,6 +51,11 @@ TEST(FITSHistory, SaveWritesTheEntriesOnceAndKeepsThemInTheHeader) {
               (std::vector<std::string>{"median size=3 type=median", "gamma gamma=0.8"}));
     EXPECT_EQ(read.GetGrey16(3, 2), 302);
     EXPECT_TRUE(sink.Messages().empty());
+
+    TFImage colour(sink);
+    ASSERT_EQ(colour.AllocateRGB(2, 2, 0, 0, 24), 0);
+    AddHistoryEntry(colour, "hsi hue=10 saturation=0 lightness=0");
+    EXPECT_TRUE(colour.Header.empty());
 }
 
 } // namespace

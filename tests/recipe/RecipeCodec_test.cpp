@@ -18,7 +18,7 @@ std::string Parsed(const std::string& line) {
 }
 
 TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
-    ASSERT_EQ(RecipeCommands().size(), 21u);
+    ASSERT_EQ(RecipeCommands().size(), 22u);
     for (const auto& command : RecipeCommands()) {
         SCOPED_TRACE(std::string(command->Name));
         const TRecipeStep step{command.get(), command->Defaults()};
