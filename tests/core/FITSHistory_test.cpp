@@ -12,8 +12,8 @@ namespace {
 
 TEST(FITSHistory, LongEntriesContinueAndJoinBackWhole) {
     // Blanks fall at column 72 of the first card and where the later cuts would be.
-    std::string longEntry = std::string(71, 'a') + " " + std::string(69, 'b') + "  c" +
-                            std::string(150, 'd');
+    std::string longEntry(71, 'a');
+    longEntry.append(" ").append(69, 'b').append("  c").append(150, 'd');
     const std::vector<std::string> entries{"gamma gamma=0.8", longEntry, std::string(72, 'x')};
     const TFITSHeader header =
         WithHistory({"SIMPLE  =                    T", "END"}, entries);

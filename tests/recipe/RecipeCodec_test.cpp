@@ -28,7 +28,7 @@ TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
         // Resize has no default size: its line is refused until a size is given.
         if (command->Name == "resize") {
             EXPECT_FALSE(ParseRecipeLine(line, back, error));
-            EXPECT_EQ(error, "resize: bad value for width: 0 is outside 1 ... 65535");
+            EXPECT_EQ(error, "bad value for width: 0 is outside 1 ... 65535");
             continue;
         }
         ASSERT_TRUE(ParseRecipeLine(line, back, error)) << line << ": " << error;
