@@ -184,6 +184,7 @@ void TfrmMain::ConnectCommands() {
         {"acnFileOpen", &TfrmMain::acnFileOpenExecute},
         {"acnFileSave", &TfrmMain::acnFileSaveExecute},
         {"acnFileSaveAs", &TfrmMain::acnFileSaveExecute},
+        {"acnFileSaveRecipe", &TfrmMain::acnFileSaveRecipeExecute},
         {"acnFileSelectSource", &TfrmMain::SelectSource},
         {"acnFileAcquire", &TfrmMain::Acquire},
         {"acnEditCopy", &TfrmMain::CopyToClipboard},
