@@ -170,7 +170,7 @@ const TCase Cases[] = {
     {"unsharp-mask 2:3", TKindFile::Grey16},
     {"fft-filter butterworth-lowpass:20:1:2", TKindFile::Grey16},
     {"homomorphic 5:no", TKindFile::RGB24},
-    {"wavelet 1,3,1,1,1", TKindFile::Grey16},
+    {"wavelet 1,3,1,1,1", TKindFile::RGB24},
     {"maximum-entropy gaussian:1.5:2.5:3", TKindFile::Grey16},
     {"lucy-richardson gaussian:1.5:2.5:3:yes", TKindFile::RGB24},
     {"van-cittert moffat:1.5:2.5:3", TKindFile::Grey16},
