@@ -33,6 +33,7 @@
 #include "wavelets/WaveletCommand.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -240,7 +241,16 @@ TEST_F(MainBatchTest, ADialogsOkIsRecordedAndUndoTakesItBack) {
     EXPECT_EQ(w.RecordedCommands(), (std::vector<std::string>{"median size=5 type=mean"}));
     EXPECT_EQ(HistoryEntries(w.Image()->Header), w.RecordedCommands());
 
-    ASSERT_TRUE(w.SaveRecipeAs(Files.File("made.qvr")));
+    // File > Save Recipe..., its file dialog answered with a name without the extension.
+    WhenShown<QFileDialog>(
+        [&](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(Files.Path().string()));
+            dialog->selectFile(QStringLiteral("made"));
+            static_cast<QDialog*>(dialog)->accept();
+        },
+        "SaveRecipeDialog");
+    ASSERT_TRUE(w.Action("acnFileSaveRecipe")->isEnabled());
+    w.Action("acnFileSaveRecipe")->trigger();
     const TRecipe recipe = ReadRecipeFile(Files.File("made.qvr"));
     ASSERT_TRUE(recipe.Ok()) << recipe.Error;
     ASSERT_EQ(recipe.Steps.size(), 1u);
