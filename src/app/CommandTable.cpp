@@ -17,6 +17,7 @@ constexpr std::array CommandList = std::to_array<TCommand>({
     {"acnFileOpen", "&Open...", "Ctrl+O", tagAlways, "Open", "Open a file", mFile, ""},
     {"acnFileSave", "&Save", "Ctrl+S", tagAnyImage, "Save", "Save this image", mFile, ""},
     {"acnFileSaveAs", "Save &As...", "", tagAnyImage, "Save As", "Save this image with a different name", mFile, ""},
+    {"acnFileSaveRecipe", "Save Reci&pe...", "", tagProcessing, "Save Recipe", "Save the commands applied to this image as a recipe for quorvel-batch", mFile, ""},
     {"acnFileSelectSource", "S&elect Source...", "", tagAlways, "Select Source", "Select scanner or TWAIN source", mFile, sAcquire},
     {"acnFileAcquire", "A&cquire...", "", tagAlways, "Acquire", "Acquire an image from scanner or other TWAIN device", mFile, sAcquire},
     {"acnFilePrint", "&Print...", "Ctrl+P", tagProcessing, "Print", "Print this image", mFile, ""},

@@ -58,6 +58,8 @@ void TfrmMain::ShowOpenFailure() {
 }
 
 void TfrmMain::ShowNewImage(const std::string& name) {
+    FRecorded.clear();
+    FUndoTakesRecord = false;
     FZoomIndex = DefaultZoomIndex;
     FZoom = 1;
     FitToWindow();

@@ -20,6 +20,10 @@ void TfrmMain::CreateProcessCommands() {
         QDialog* dialog = command.MakeDialog(context);
         FProcessDialogs.emplace_back(command.Action, dialog);
         connect(Action(command.Action), &QAction::triggered, dialog, &QDialog::exec);
+        connect(dialog, &QDialog::accepted, this,
+                [this, dialog, line = command.RecipeLine, action = command.Action] {
+                    if (line) RecordCommand(line(dialog, action));
+                });
     }
     connect(Action("acnEditUndo"), &QAction::triggered, this, &TfrmMain::acnEditUndoExecute);
     connect(Action("acnImageConvert32bit"), &QAction::triggered, this,
@@ -56,6 +60,7 @@ void TfrmMain::ImageChanged() {
 
 void TfrmMain::acnEditUndoExecute() {
     if (RestoreUndo(*FImage, UndoState) != 0) return;
+    ForgetUndoneCommand();
     ImageChanged();
     frmDisplayMode->SelectMinMax();
     frmDisplayMode->RefreshDisplayMode();
@@ -81,6 +86,7 @@ void TfrmMain::ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&
 
 void TfrmMain::FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&)) {
     if (flip(*FImage, UndoState) != 0) ShowError(*FMessages, NotEnoughMemoryText);
+    FUndoTakesRecord = false;
     UndoChanged();
     ApplyZoom();
     PaintBox1->update();

@@ -16,6 +16,7 @@
 #include "filters/UnsharpMaskForm.h"
 #include "geometry/ResizeForm.h"
 #include "geometry/RotateForm.h"
+#include "recipe/RecipeTyped.h"
 #include "stack/CalibrateForm.h"
 #include "tone/ColBalanceForm.h"
 #include "tone/CurvesForm.h"
@@ -38,30 +39,40 @@ QDialog* MakeBriCon(const TProcessDialogContext& context) {
                           [displayMode] { displayMode->ApplyDisplayMode(); });
 }
 
+template <class TForm> std::string LineOf(const QDialog* dialog, std::string_view action) {
+    return RecipeLineFor(action, static_cast<const TForm*>(dialog)->Params());
+}
+
+// Histogram equalisation has no parameters.
+std::string HistEqLine(const QDialog*, std::string_view action) {
+    return RecipeLineFor(action, THistEqParams{});
+}
+
 constexpr TProcessCommand Table[] = {
-    {"acnProcessBriCon", &MakeBriCon},
-    {"acnProcessGamma", &MakeForm<TfrmGamma>},
-    {"acnProcessLevels", &MakeForm<TfrmLevels>},
-    {"acnProcessCurves", &MakeForm<TfrmCurves>},
-    {"acnProcessHSI", &MakeForm<TfrmHSI>},
-    {"acnProcessColBalance", &MakeForm<TfrmColBalance>},
-    {"acnProcessHistEq", &MakeForm<TfrmHistEq>},
-    {"acnProcessPixelMath", &MakeForm<TfrmPixelMath>},
-    {"acnProcessDDP", &MakeForm<TfrmDDP>},
-    {"acnProcessMedian", &MakeForm<TfrmMedianFilter>},
-    {"acnProcessConvolutionFilter", &MakeForm<TfrmFilter>},
-    {"acnProcessCustomFilter", &MakeForm<TfrmCustomFilter>},
-    {"acnProcessAdaptive", &MakeForm<TfrmAdaptiveFilter>},
-    {"acnProcessUnsharpMask", &MakeForm<TfrmUnsharpMask>},
-    {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>},
-    {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>},
-    {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>},
-    {"acnProcessMaxExt", &MakeForm<TfrmMaximumEntropy>},
-    {"acnProcessLucyRichardson", &MakeForm<TfrmLucyRichardson>},
-    {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>},
-    {"acnImageResize", &MakeForm<TfrmResize>},
-    {"acnImageRotate", &MakeForm<TfrmRotate>},
-    {"acnImageCalibrate", &MakeForm<TfrmCalibrate>},
+    {"acnProcessBriCon", &MakeBriCon, &LineOf<TfrmBriCon>},
+    {"acnProcessGamma", &MakeForm<TfrmGamma>, &LineOf<TfrmGamma>},
+    {"acnProcessLevels", &MakeForm<TfrmLevels>, &LineOf<TfrmLevels>},
+    {"acnProcessCurves", &MakeForm<TfrmCurves>, &LineOf<TfrmCurves>},
+    {"acnProcessHSI", &MakeForm<TfrmHSI>, &LineOf<TfrmHSI>},
+    {"acnProcessColBalance", &MakeForm<TfrmColBalance>, &LineOf<TfrmColBalance>},
+    {"acnProcessHistEq", &MakeForm<TfrmHistEq>, &HistEqLine},
+    {"acnProcessPixelMath", &MakeForm<TfrmPixelMath>, &LineOf<TfrmPixelMath>},
+    {"acnProcessDDP", &MakeForm<TfrmDDP>, &LineOf<TfrmDDP>},
+    {"acnProcessMedian", &MakeForm<TfrmMedianFilter>, &LineOf<TfrmMedianFilter>},
+    {"acnProcessConvolutionFilter", &MakeForm<TfrmFilter>, &LineOf<TfrmFilter>},
+    {"acnProcessCustomFilter", &MakeForm<TfrmCustomFilter>, &LineOf<TfrmCustomFilter>},
+    {"acnProcessAdaptive", &MakeForm<TfrmAdaptiveFilter>, &LineOf<TfrmAdaptiveFilter>},
+    {"acnProcessUnsharpMask", &MakeForm<TfrmUnsharpMask>, &LineOf<TfrmUnsharpMask>},
+    {"acnProcessFFTFilter", &MakeForm<TfrmFFTFilter>, &LineOf<TfrmFFTFilter>},
+    {"acnProcessHomFilter", &MakeForm<TfrmHomomorphicFilter>, &LineOf<TfrmHomomorphicFilter>},
+    {"acnProcessWavelet", &MakeForm<TfrmWaveletSharpen>, &LineOf<TfrmWaveletSharpen>},
+    {"acnProcessMaxExt", &MakeForm<TfrmMaximumEntropy>, &LineOf<TfrmMaximumEntropy>},
+    {"acnProcessLucyRichardson", &MakeForm<TfrmLucyRichardson>, &LineOf<TfrmLucyRichardson>},
+    {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>, &LineOf<TfrmVanCittert>},
+    {"acnImageResize", &MakeForm<TfrmResize>, &LineOf<TfrmResize>},
+    {"acnImageRotate", &MakeForm<TfrmRotate>, &LineOf<TfrmRotate>},
+    // Calibration reads its frames from files, which a recipe line does not carry yet.
+    {"acnImageCalibrate", &MakeForm<TfrmCalibrate>, nullptr},
 };
 
 } // namespace

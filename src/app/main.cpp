@@ -187,6 +187,7 @@ void TfrmMain::ConnectCommands() {
         {"acnFileOpen", &TfrmMain::acnFileOpenExecute},
         {"acnFileSave", &TfrmMain::acnFileSaveExecute},
         {"acnFileSaveAs", &TfrmMain::acnFileSaveExecute},
+        {"acnFileSaveRecipe", &TfrmMain::acnFileSaveRecipeExecute},
         {"acnFileSelectSource", &TfrmMain::SelectSource},
         {"acnFileAcquire", &TfrmMain::Acquire},
         {"acnEditCopy", &TfrmMain::CopyToClipboard},

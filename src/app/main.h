@@ -175,6 +175,13 @@ public:
     // processing table); null for other actions.
     QDialog* ProcessDialog(std::string_view action) const;
 
+    // The recipe lines of the commands applied to the current image since it was opened, in
+    // order (MainRecipe.cpp): the same lines go to the image's HISTORY, and Save Recipe writes
+    // them. Undo takes back the last.
+    const std::vector<std::string>& RecordedCommands() const { return FRecorded; }
+    // Writes them as a recipe file; false (after a message) when there is none or the write failed.
+    bool SaveRecipeAs(const std::string& name);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -234,6 +241,11 @@ private:
     void acnEditUndoExecute();
     void ConvertExecute(std::unique_ptr<TFImage> (*convert)(const TFImage&));
     void FlipExecute(int (*flip)(TFImage&, TDataContainerUndo&));
+    // The recorder (MainRecipe.cpp): a dialog's applied command, Undo's taking it back, and
+    // File > Save Recipe.
+    void RecordCommand(const std::string& line);
+    void ForgetUndoneCommand();
+    void acnFileSaveRecipeExecute();
 
     // Makes a fresh object the current image (the old one is freed).
     void ReplaceImage(std::unique_ptr<TFImage> image);
@@ -274,6 +286,9 @@ private:
     std::vector<std::string> FRecentFiles;
     std::vector<QAction*> FActions;
     std::vector<std::pair<std::string_view, QDialog*>> FProcessDialogs;
+    std::vector<std::string> FRecorded;
+    // The undo state was recorded by the last recorded command (not by a flip, say).
+    bool FUndoTakesRecord = false;
     bool FSettingsLoaded = false;
     bool FFITSRowOneAtBottom = false;
     std::string FStartFile;

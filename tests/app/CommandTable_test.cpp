@@ -15,7 +15,7 @@ TEST(CommandTable, NamesAreUniqueAndEveryToolBarButtonIsACommand) {
             knownMenu |= m == c.Menu;
         EXPECT_TRUE(knownMenu) << c.Name;
     }
-    EXPECT_EQ(names.size(), 79u);
+    EXPECT_EQ(names.size(), 80u);
     int buttons = 0;
     for (auto b : ToolBarButtons())
         if (!b.empty()) {

@@ -1,0 +1,42 @@
+#include "Recipe.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace qv {
+
+TRecipe ReadRecipe(const std::string& text, const std::string& source) {
+    TRecipe recipe;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const std::size_t comment = line.find('#');
+        if (comment != std::string::npos) line.erase(comment);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        TRecipeStep step;
+        std::string error;
+        if (!ParseRecipeLine(line, step, error)) {
+            recipe.Steps.clear();
+            recipe.Error = source + ":" + std::to_string(number) + ": " + error;
+            return recipe;
+        }
+        recipe.Steps.push_back(std::move(step));
+    }
+    return recipe;
+}
+
+TRecipe ReadRecipeFile(const std::string& fileName) {
+    std::ifstream file(fileName, std::ios::binary);
+    if (!file) return {{}, fileName + ": cannot be read"};
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ReadRecipe(text.str(), fileName);
+}
+
+std::string RecipeText(const std::vector<std::string>& lines) {
+    std::string text = "# Quorvel Image recipe: one command per line\n";
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+} // namespace qv

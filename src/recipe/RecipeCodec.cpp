@@ -1,0 +1,207 @@
+#include "RecipeCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+bool SameText(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+// The words of a line, split at runs of blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::string_view part : Split(line, ' '))
+        for (std::string_view word : Split(part, '\t'))
+            if (!Trim(word).empty()) words.push_back(Trim(word));
+    return words;
+}
+
+bool ReadNumber(std::string_view text, double& value) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+// A number within the field's range (whole for integers); empty error when it is.
+std::string CheckNumber(std::string_view text, TFieldKind kind, double low, double high,
+                        double& value) {
+    if (!ReadNumber(text, value)) return "'" + std::string(text) + "' is not a number";
+    if (kind == TFieldKind::Integer && value != std::trunc(value))
+        return "'" + std::string(text) + "' is not a whole number";
+    if (kind == TFieldKind::Single) value = static_cast<float>(value);
+    if (!(value >= low) || value > high)
+        return std::string(text) + " is outside " + FormatNumber(low, kind) + " ... " +
+               FormatNumber(high, kind);
+    return {};
+}
+
+std::string ReadValue(const TFieldSpec& field, std::string_view text, TFieldValue& value) {
+    const std::string what = "bad value for " + std::string(field.Key) + ": ";
+    double number = 0;
+    std::string problem;
+    switch (field.Kind) {
+    case TFieldKind::Flag:
+        for (auto [word, flag] : std::array<std::pair<std::string_view, double>, 6>{
+                 {{"yes", 1}, {"true", 1}, {"1", 1}, {"no", 0}, {"false", 0}, {"0", 0}}})
+            if (SameText(text, word)) {
+                value = {flag};
+                return {};
+            }
+        return what + "'" + std::string(text) + "' is not yes or no";
+    case TFieldKind::Choice:
+        for (std::size_t i = 0; i < field.Choices.size(); ++i)
+            if (SameText(text, field.Choices[i])) {
+                value = {static_cast<double>(i)};
+                return {};
+            }
+        problem = "'" + std::string(text) + "' is not one of";
+        for (std::string_view choice : field.Choices) problem += " " + std::string(choice);
+        return what + problem;
+    case TFieldKind::List: {
+        value.clear();
+        for (std::string_view entry : Split(text, ',')) {
+            problem = CheckNumber(Trim(entry), field.EntryKind, field.Low, field.High, number);
+            if (!problem.empty()) return what + problem;
+            value.push_back(number);
+        }
+        const int count = static_cast<int>(value.size());
+        if (field.Count > 0 && count != field.Count)
+            return what + std::to_string(field.Count) + " numbers are needed, not " +
+                   std::to_string(count);
+        if (count % field.Step != 0)
+            return what + "numbers come in groups of " + std::to_string(field.Step);
+        return {};
+    }
+    default:
+        problem = CheckNumber(text, field.Kind, field.Low, field.High, number);
+        if (!problem.empty()) return what + problem;
+        value = {number};
+        return {};
+    }
+}
+
+std::string FormatValue(const TFieldSpec& field, const TFieldValue& value) {
+    switch (field.Kind) {
+    case TFieldKind::Flag: return value.at(0) != 0 ? "yes" : "no";
+    case TFieldKind::Choice: return std::string(field.Choices.at(static_cast<std::size_t>(value.at(0))));
+    case TFieldKind::List: {
+        std::string text;
+        for (double entry : value) {
+            if (!text.empty()) text += ',';
+            text += FormatNumber(entry, field.EntryKind);
+        }
+        return text;
+    }
+    default: return FormatNumber(value.at(0), field.Kind);
+    }
+}
+
+// `key=value ...` or the compact `v1:v2:...`, over the defaults already in step.
+bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, std::string& error) {
+    const std::vector<TFieldSpec>& fields = step.Command->Fields;
+    const std::string command(step.Command->Name);
+    const bool compact = words.size() == 1 && words[0].find('=') == std::string_view::npos;
+    if (compact) {
+        const std::vector<std::string_view> parts = Split(words[0], ':');
+        if (parts.size() > fields.size()) {
+            error = command + " takes " + std::to_string(fields.size()) + " values, not " +
+                    std::to_string(parts.size());
+            return false;
+        }
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            error = ReadValue(fields[i], parts[i], step.Values[i]);
+            if (!error.empty()) return false;
+        }
+        return true;
+    }
+    for (std::string_view word : words) {
+        const std::size_t at = word.find('=');
+        if (at == std::string_view::npos) {
+            error = "'" + std::string(word) + "' is not key=value";
+            return false;
+        }
+        const std::string_view key = word.substr(0, at);
+        const auto field = std::find_if(fields.begin(), fields.end(),
+                                        [&](const TFieldSpec& f) { return SameText(f.Key, key); });
+        if (field == fields.end()) {
+            error = "unknown key for " + command + ": " + std::string(key);
+            return false;
+        }
+        error = ReadValue(*field, word.substr(at + 1), step.Values[field - fields.begin()]);
+        if (!error.empty()) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const TRecipeCommand* FindRecipeCommand(std::string_view name) {
+    for (const auto& command : RecipeCommands())
+        if (SameText(command->Name, name)) return command.get();
+    return nullptr;
+}
+
+bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& error) {
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) {
+        error = "no command";
+        return false;
+    }
+    step.Command = FindRecipeCommand(words[0]);
+    if (!step.Command) {
+        error = "unknown command: " + std::string(words[0]);
+        return false;
+    }
+    step.Values = step.Command->Defaults();
+    const std::vector<std::string_view> rest(words.begin() + 1, words.end());
+    if (!rest.empty() && !ReadFields(rest, step, error)) return false;
+    error = step.Command->Problem(step.Values);
+    if (!error.empty()) error = std::string(step.Command->Name) + ": " + error;
+    return error.empty();
+}
+
+std::string FormatRecipeLine(const TRecipeStep& step) {
+    std::string line(step.Command->Name);
+    const std::vector<TFieldSpec>& fields = step.Command->Fields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line += " " + std::string(fields[i].Key) + "=" + FormatValue(fields[i], step.Values[i]);
+    return line;
+}
+
+std::string FormatNumber(double value, TFieldKind kind) {
+    std::array<char, 64> text{};
+    const auto result =
+        kind == TFieldKind::Single
+            ? std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(value))
+            : std::to_chars(text.data(), text.data() + text.size(), value);
+    return std::string(text.data(), result.ptr);
+}
+
+} // namespace qv

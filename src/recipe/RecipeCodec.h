@@ -1,0 +1,78 @@
+#pragma once
+// Processing commands as text: each command's parameter record described once, field by field
+// (its recipe key, kind and allowed range), so that the command line, recipe files, the HISTORY
+// cards of saved FITS files and the window's recorder read and write the same lines.
+//
+// A line is `name key=value ...` or, more compactly, `name v1:v2:...` with the values in field
+// order. Lists (kernel weights, curve points) are comma-separated; choices are written by name.
+// Fields a line leaves out keep the record's defaults. Writing always gives the full key=value
+// form, whose numbers read back to the same record.
+#include "core/Progress.h"
+#include "core/fimage.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+// One field's value: a single number, or the entries of a list. Choices and flags are numbers too
+// (the choice's index, 0 or 1).
+using TFieldValue = std::vector<double>;
+using TFieldValues = std::vector<TFieldValue>;
+
+enum class TFieldKind { Integer, Real, Single, Flag, Choice, List };
+
+struct TFieldSpec {
+    std::string_view Key;
+    TFieldKind Kind = TFieldKind::Real;
+    double Low = 0;  // Integer, Real, Single, each List entry
+    double High = 0;
+    std::vector<std::string_view> Choices; // Choice: the names, by index
+    int Count = 0;  // List: entries needed (0: any number)
+    int Step = 1;   // List: the count must be a multiple of this (pairs of curve points)
+    TFieldKind EntryKind = TFieldKind::Real; // List: how each entry is written
+};
+
+// A command as the batch program runs it.
+class TRecipeCommand {
+public:
+    virtual ~TRecipeCommand() = default;
+    std::string_view Name;   // the recipe name: "levels"
+    std::string_view Action; // the window's action: "acnProcessLevels"
+    std::vector<TFieldSpec> Fields;
+    // Colour images only (the window's command is disabled for grey).
+    bool ColourOnly = false;
+
+    virtual TFieldValues Defaults() const = 0;
+    // What is wrong with the record as a whole (fields checked alone already); empty when none.
+    virtual std::string Problem(const TFieldValues& values) const = 0;
+    // The command over the image, as the window's worker runs it, with the result written back
+    // and the display range recomputed. False when cancelled or without memory: the image is
+    // then as it was.
+    virtual bool Run(const TFieldValues& values, TFImage& image,
+                     const TProgress& progress) const = 0;
+};
+
+// A parsed line: the command and a value for every field.
+struct TRecipeStep {
+    const TRecipeCommand* Command = nullptr;
+    TFieldValues Values;
+};
+
+// The command of that recipe name, or null.
+const TRecipeCommand* FindRecipeCommand(std::string_view name);
+// Every command, in the order of the Process and Image menus.
+const std::vector<std::unique_ptr<TRecipeCommand>>& RecipeCommands();
+
+// Reads one line (no comment, not blank). On failure returns false with what is wrong in error.
+bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& error);
+// The full key=value line of a step.
+std::string FormatRecipeLine(const TRecipeStep& step);
+
+// A number as the shortest text that reads back to it (in single precision for Single fields).
+std::string FormatNumber(double value, TFieldKind kind);
+
+} // namespace qv

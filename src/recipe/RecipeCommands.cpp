@@ -1,0 +1,281 @@
+// The table of every command a recipe can name: one description per parameter record, in the
+// order of the Process menu, then the Image menu's size changes.
+#include "RecipeRuns.h"
+#include "RecipeTyped.h"
+#include "adjust/BriConThreads.h"
+#include "adjust/DDP.h"
+#include "adjust/Gamma.h"
+#include "adjust/HistEqCommand.h"
+#include "adjust/Levels.h"
+#include "adjust/PixelMath.h"
+#include "core/ParallelRows.h"
+#include "core/ThreadHelper.h"
+#include "deconv/Deconvolution.h"
+#include "filters/ConvCommand.h"
+#include "filters/DWMTMCommand.h"
+#include "filters/FFTFilter.h"
+#include "filters/FrequencyCommand.h"
+#include "filters/HomFilter.h"
+#include "filters/MedianCommand.h"
+#include "filters/UnsharpCommand.h"
+#include "filters/UnsharpMask.h"
+#include "geometry/Resize.h"
+#include "geometry/Rotate.h"
+#include "geometry/SizeChange.h"
+#include "measure/Statistics.h"
+#include "tone/ColBalance.h"
+#include "tone/Curves.h"
+#include "tone/HSI.h"
+#include "wavelets/WaveletLayers.h"
+#include "wavelets/WaveletSharpen.h"
+
+#include <cfloat>
+
+namespace qv {
+
+namespace {
+
+constexpr double Any = FLT_MAX;
+
+
+template <class P, class... A> std::unique_ptr<TRecipeCommand> Command(A&&... args) {
+    return std::make_unique<TTypedCommand<P>>(std::forward<A>(args)...);
+}
+
+template <class P> std::string Invalid(const P& params, const char* text) {
+    return IsValid(params) ? std::string() : std::string(text);
+}
+
+// Brightness and contrast rewrite the image's own pixels through tables made from its mean level,
+// as the dialog's apply thread does; a grey image's display range then follows its new data.
+bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress) {
+    TSilentSink quiet;
+    const auto setup = BuildBriConSetup(params, FactsOf(image), MeanLevel(image, quiet));
+    const TPixelRows pixels = PixelRowsOf(image);
+    const int height = static_cast<int>(pixels.Rows.size());
+    ParallelRows(height, image.Width, HardwareThreads(), [&](int first, int last) {
+        for (int y = first; y < last; ++y) BriConApplyRow(*setup, pixels.Rows[y]);
+    });
+    progress.Set(1);
+    if (image.IsGrey) image.ComputeDisplayRange();
+    return true;
+}
+
+// Resize and rotate: new planes from the old, then the image takes their size.
+bool RunSizeChange(const TMakeNewPlanes& make, TFImage& image, const TProgress& progress) {
+    TImagePlanes planes(FactsOf(image));
+    if (!ReadPlanes(image, planes)) return false;
+    const TNewPlanes result = make(planes.Planes(), progress);
+    return (result.Grey || result.Colour) &&
+           PlanesToResizedImage(image, result.Grey.get(), result.Colour.get());
+}
+
+bool RunDeconvolution(TDeconvMethod method, const TDeconvParams& params, TFImage& image,
+                      const TProgress& progress) {
+    if (!DeconvolveImage(method, params, image, progress)) return false;
+    image.ComputeDisplayRange();
+    return true;
+}
+
+// Wavelets: the layers decomposed from the image, as the dialog does when it opens.
+bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress) {
+    const TImageFacts facts = FactsOf(image);
+    TImagePlanes planes(facts);
+    auto layers = std::make_shared<TWaveletLayers>(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3);
+    if (!layers->Allocate() || !ReadPlanes(image, planes)) return false;
+    const float* samples = planes.Grey ? planes.Grey->Data() : planes.Colour->Data();
+    if (!DecomposeWavelets(samples, *layers, progress.Stage(0, 0.5))) return false;
+    params.Layers = std::move(layers);
+    if (!RunWaveletSharpen(params, facts, planes.Planes(), progress.Stage(0.5, 1))) return false;
+    WriteBack(image, planes);
+    return true;
+}
+
+// A curve as its points' input and output levels, pair after pair.
+TField<TCurvesParams> CurveField(std::string_view key, int channel) {
+    TFieldSpec spec{key, TFieldKind::List, 0, 255};
+    spec.EntryKind = TFieldKind::Integer;
+    spec.Step = 2;
+    return {spec,
+            [channel](const TCurvesParams& p) {
+                TFieldValue value;
+                for (const TCurvePoint& point : p.Curves[channel])
+                    value.insert(value.end(), {double(point.Input), double(point.Output)});
+                return value;
+            },
+            [channel](TCurvesParams& p, const TFieldValue& v) {
+                p.Curves[channel].clear();
+                for (std::size_t i = 0; i + 1 < v.size(); i += 2)
+                    p.Curves[channel].push_back({int(v[i]), int(v[i + 1])});
+            }};
+}
+
+std::string CurveProblem(const TCurvesParams& params) {
+    for (const TCurve& curve : params.Curves) {
+        if (curve.size() < 2) return "a curve needs at least two points";
+        for (std::size_t i = 1; i < curve.size(); ++i)
+            if (curve[i].Input <= curve[i - 1].Input)
+                return "a curve's inputs must rise from point to point";
+    }
+    return {};
+}
+
+std::vector<TField<TDeconvParams>> DeconvFields() {
+    return {Choice<TDeconvParams>("psf", {"gaussian", "exponential", "cauchy", "moffat"},
+                                  [](TDeconvParams& p) -> TPSFKind& { return p.PSF.Kind; }),
+            Number<TDeconvParams>("size", 0.1, 100,
+                                  [](TDeconvParams& p) -> float& { return p.PSF.Sigma; }),
+            Number<TDeconvParams>("wing", 0.1, 100,
+                                  [](TDeconvParams& p) -> float& { return p.PSF.Beta; }),
+            Number("iterations", &TDeconvParams::Iterations, 1, 1000),
+            Flag("aggressive", &TDeconvParams::Aggressive)};
+}
+
+template <TDeconvMethod Method>
+bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress) {
+    return RunDeconvolution(Method, params, image, progress);
+}
+
+std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
+    std::vector<std::unique_ptr<TRecipeCommand>> table;
+    table.push_back(Command<TBriConParams>(
+        "brightness-contrast", "acnProcessBriCon",
+        std::vector<TField<TBriConParams>>{
+            Number("brightness", &TBriConParams::Brightness, -100, 100),
+            Number("contrast", &TBriConParams::Contrast, -100, 100)},
+        RunBriCon));
+    table.push_back(Command<TGammaParams>(
+        "gamma", "acnProcessGamma",
+        std::vector<TField<TGammaParams>>{Number("gamma", &TGammaParams::Gamma, 0.1, 10.1)},
+        RunPlaneCommand<TGammaParams, MakeGammaProcess>));
+    table.push_back(Command<TLevelsParams>(
+        "levels", "acnProcessLevels",
+        std::vector<TField<TLevelsParams>>{
+            Number("in-min", &TLevelsParams::InMin, -Any, Any),
+            Number("in-max", &TLevelsParams::InMax, -Any, Any),
+            Number("out-min", &TLevelsParams::OutMin, -Any, Any),
+            Number("out-max", &TLevelsParams::OutMax, -Any, Any),
+            Choice("channel", &TLevelsParams::Channel, {"rgb", "red", "green", "blue"})},
+        RunPlaneCommand<TLevelsParams, MakeLevelsProcess>));
+    table.push_back(Command<TCurvesParams>(
+        "curves", "acnProcessCurves",
+        std::vector<TField<TCurvesParams>>{CurveField("red", 0), CurveField("green", 1),
+                                           CurveField("blue", 2)},
+        RunPlaneCommand<TCurvesParams, MakeCurvesProcess>, CurveProblem));
+    table.push_back(Command<THSIParams>(
+        "hsi", "acnProcessHSI",
+        std::vector<TField<THSIParams>>{Number("hue", &THSIParams::Hue, -180, 180),
+                                        Number("saturation", &THSIParams::Saturation, -100, 100),
+                                        Number("lightness", &THSIParams::Lightness, -100, 100)},
+        RunPlaneCommand<THSIParams, MakeHSIProcess>));
+    table.back()->ColourOnly = true;
+    table.push_back(Command<TColBalanceParams>(
+        "color-balance", "acnProcessColBalance",
+        std::vector<TField<TColBalanceParams>>{
+            Number("red", &TColBalanceParams::Red, -100, 100),
+            Number("green", &TColBalanceParams::Green, -100, 100),
+            Number("blue", &TColBalanceParams::Blue, -100, 100)},
+        RunPlaneCommand<TColBalanceParams, MakeColBalanceProcess>));
+    table.back()->ColourOnly = true;
+    table.push_back(Command<THistEqParams>("histogram-equalization", "acnProcessHistEq",
+                                           std::vector<TField<THistEqParams>>{},
+                                           RunPlaneCommand<THistEqParams, MakeHistEqProcess>));
+    table.push_back(Command<TPixelMathParams>(
+        "pixel-math", "acnProcessPixelMath",
+        std::vector<TField<TPixelMathParams>>{
+            Choice("operator", &TPixelMathParams::Operator,
+                   {"add", "subtract", "multiply", "divide", "mod", "log", "and", "or", "xor"}),
+            Number("value", &TPixelMathParams::Value, -Any, Any)},
+        RunPlaneCommand<TPixelMathParams, MakePixelMathProcess>));
+    table.push_back(Command<TDDPParams>(
+        "ddp", "acnProcessDDP",
+        std::vector<TField<TDDPParams>>{
+            Number("mid-level", &TDDPParams::MidLevel, -Any, Any),
+            Number("offset", &TDDPParams::Offset, -Any, Any),
+            Number("scale", &TDDPParams::Scale, -Any, Any),
+            Choice("edge", &TDDPParams::EdgeSize, {"0", "3", "5", "7"}, {0, 3, 5, 7})},
+        RunPlaneCommand<TDDPParams, MakeDDPProcess>));
+    table.push_back(Command<TMedianParams>(
+        "median", "acnProcessMedian",
+        std::vector<TField<TMedianParams>>{
+            Number("size", &TMedianParams::Size, 3, 11),
+            Choice("type", &TMedianParams::FilterType, {"median", "mean"})},
+        RunPlaneCommand<TMedianParams, MakeMedianProcess>,
+        [](const TMedianParams& p) { return Invalid(p, "the size must be odd, 3 ... 11"); }));
+    for (auto [name, action] : {std::pair{"convolution", "acnProcessConvolutionFilter"},
+                                std::pair{"custom-filter", "acnProcessCustomFilter"}})
+        table.push_back(Command<TConvolutionParams>(
+            name, action,
+            std::vector<TField<TConvolutionParams>>{
+                List("kernel", &TConvolutionParams::Kernel, -16383, 16383)},
+            RunPlaneCommand<TConvolutionParams, MakeConvolutionProcess>,
+            [](const TConvolutionParams& p) { return KernelProblem(p.Kernel); }));
+    table.push_back(Command<TDWMTMParams>(
+        "adaptive", "acnProcessAdaptive",
+        std::vector<TField<TDWMTMParams>>{Number("std-dev", &TDWMTMParams::StdDev, 0, Any),
+                                          Number("threshold", &TDWMTMParams::Threshold, 0, 10)},
+        RunPlaneCommand<TDWMTMParams, MakeDWMTMProcess>,
+        [](const TDWMTMParams& p) { return Invalid(p, "the parameters are not valid"); }));
+    table.push_back(Command<TUnsharpParams>(
+        "unsharp-mask", "acnProcessUnsharpMask",
+        std::vector<TField<TUnsharpParams>>{Number("radius", &TUnsharpParams::Radius, 1, 20),
+                                            Number("amount", &TUnsharpParams::Amount, 0, 40)},
+        RunPlaneCommand<TUnsharpParams, MakeUnsharpProcess>,
+        [](const TUnsharpParams& p) { return Invalid(p, "the parameters are not valid"); }));
+    table.push_back(Command<TFFTFilterParams>(
+        "fft-filter", "acnProcessFFTFilter",
+        std::vector<TField<TFFTFilterParams>>{
+            Choice("kind", &TFFTFilterParams::Kind,
+                   {"ideal-lowpass", "ideal-highpass", "butterworth-lowpass",
+                    "butterworth-highpass"}),
+            Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
+            Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
+            Number("order", &TFFTFilterParams::Order, 1, 20)},
+        RunPlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>));
+    table.push_back(Command<THomFilterParams>(
+        "homomorphic", "acnProcessHomFilter",
+        std::vector<TField<THomFilterParams>>{
+            Number("strength", &THomFilterParams::Strength, 0.1, 500),
+            Flag("per-channel", &THomFilterParams::PerChannel)},
+        RunPlaneCommand<THomFilterParams, MakeHomFilterProcess>));
+    table.push_back(Command<TWaveletParams>(
+        "wavelet", "acnProcessWavelet",
+        std::vector<TField<TWaveletParams>>{List("weights", &TWaveletParams::Weights, 1, 500)},
+        RunWavelets));
+    table.push_back(Command<TDeconvParams>("maximum-entropy", "acnProcessMaxExt", DeconvFields(),
+                                           RunMethodOnImage<TDeconvMethod::MaximumEntropy>));
+    table.push_back(Command<TDeconvParams>("lucy-richardson", "acnProcessLucyRichardson",
+                                           DeconvFields(),
+                                           RunMethodOnImage<TDeconvMethod::LucyRichardson>));
+    table.push_back(Command<TDeconvParams>("van-cittert", "acnProcessVanCittert", DeconvFields(),
+                                           RunMethodOnImage<TDeconvMethod::VanCittert>));
+    table.push_back(Command<TResizeParams>(
+        "resize", "acnImageResize",
+        std::vector<TField<TResizeParams>>{
+            Number("width", &TResizeParams::Width, 1, 65535),
+            Number("height", &TResizeParams::Height, 1, 65535),
+            Choice("kernel", &TResizeParams::Kernel,
+                   {"nearest", "bilinear", "bicubic", "mitchell", "lagrange", "bspline"})},
+        [](const TResizeParams& p, TFImage& image, const TProgress& progress) {
+            return RunSizeChange(ResizeCommand(p), image, progress);
+        },
+        [](const TResizeParams& p) {
+            return p.Width > 0 && p.Height > 0 ? std::string() : std::string("width and height are needed");
+        }));
+    table.push_back(Command<TRotateParams>(
+        "rotate", "acnImageRotate",
+        std::vector<TField<TRotateParams>>{Number("angle", &TRotateParams::Angle, -360, 360)},
+        [](const TRotateParams& p, TFImage& image, const TProgress& progress) {
+            return RunSizeChange(RotateCommand(p), image, progress);
+        }));
+    return table;
+}
+
+} // namespace
+
+const std::vector<std::unique_ptr<TRecipeCommand>>& RecipeCommands() {
+    static const std::vector<std::unique_ptr<TRecipeCommand>> table = MakeTable();
+    return table;
+}
+
+} // namespace qv

@@ -1,0 +1,177 @@
+// The batch program end to end: files found from patterns and folders, each processed by the
+// recipe's commands exactly as running them one by one does, HISTORY cards written, a file that
+// cannot be read reported without stopping the others or touching its old output, and the
+// program's lines and exit status.
+#include "batch/BatchCommandLine.h"
+#include "batch/BatchRun.h"
+#include "core/FITSHistory.h"
+#include "core/fimage.h"
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace qv;
+using qv::test::ReadAll;
+using qv::test::TTempDir;
+using qv::test::WriteAll;
+
+namespace {
+
+void MakeFITS(const std::string& name, int seed) {
+    TSilentSink sink;
+    TFImage image(sink);
+    ASSERT_EQ(image.AllocateGrey(40, 30, 0, 0, 16), 0);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) image.SetGrey16(x, y, (x * 977 + y * 1231 + seed * 4099) % 65000);
+    ASSERT_EQ(image.SaveFITS(name), 0);
+}
+
+std::vector<TRecipeStep> Steps(const std::vector<std::string>& lines) {
+    std::vector<TRecipeStep> steps;
+    for (const std::string& line : lines) {
+        TRecipeStep step;
+        std::string error;
+        EXPECT_TRUE(ParseRecipeLine(line, step, error)) << error;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+const std::vector<std::string> Stretch = {"levels 1000:60000:0:65535", "gamma 0.8", "median 5"};
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directory(In.Path() / "night");
+        for (int i = 0; i < 3; ++i) MakeFITS(In.File("night/m" + std::to_string(i) + ".fits"), i);
+        WriteAll(In.File("night/bad.fits"), "SIMPLE  = not a FITS file");
+    }
+    TTempDir In;
+    TTempDir Out;
+};
+
+TEST_F(BatchRunTest, AFolderWithAnUnreadableFileProcessesTheOthers) {
+    WriteAll(Out.File("bad.fits"), "an older result");
+    std::vector<std::string> problems;
+    const std::vector<std::string> files = ExpandInputs({In.File("night")}, problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(std::filesystem::path(files[0]).filename(), "bad.fits");
+
+    std::vector<std::string> lines;
+    TBatchOptions options{Steps(Stretch), Out.Path().string(), true,
+                          [&](const std::string& line) { lines.push_back(line); }};
+    const TBatchSummary summary = RunBatch(files, options);
+    EXPECT_EQ(summary.Done, 3);
+    EXPECT_EQ(summary.Failed, 1);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(ReadAll(Out.File("bad.fits")), "an older result");
+
+    // Each output is its input through the three commands in order, with their HISTORY cards.
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "m" + std::to_string(i) + ".fits";
+        TSilentSink sink;
+        TFImage expected(sink), written(sink);
+        ASSERT_GE(expected.LoadFromFile(In.File("night/" + name)), 0);
+        for (const TRecipeStep& step : options.Steps)
+            ASSERT_TRUE(step.Command->Run(step.Values, expected, TProgress()));
+        ASSERT_GE(written.LoadFromFile(Out.File(name)), 0) << name;
+        ASSERT_EQ(written.Width, 40);
+        bool same = true;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) same &= written.GetGrey16(x, y) == expected.GetGrey16(x, y);
+        EXPECT_TRUE(same) << name;
+        EXPECT_EQ(HistoryEntries(written.Header),
+                  (std::vector<std::string>{
+                      "levels in-min=1000 in-max=60000 out-min=0 out-max=65535 channel=rgb",
+                      "gamma gamma=0.8", "median size=5 type=median"}));
+    }
+}
+
+// One file at a time and two in flight give the same files.
+TEST_F(BatchRunTest, FilesInParallelOrOneAtATimeGiveTheSameFiles) {
+    const std::vector<std::string> files = {In.File("night/m0.fits"), In.File("night/m1.fits")};
+    TTempDir other;
+    RunBatch(files, {Steps(Stretch), Out.Path().string(), true, {}});
+    RunBatch(files, {Steps(Stretch), other.Path().string(), false, {}});
+    for (const char* name : {"m0.fits", "m1.fits"})
+        EXPECT_EQ(ReadAll(Out.File(name)), ReadAll(other.File(name))) << name;
+}
+
+TEST_F(BatchRunTest, PatternsAreExpandedAndMissesReported) {
+    std::vector<std::string> problems;
+    const auto files = ExpandInputs({In.File("night/m*.fits"), In.File("night/none*.fit")}, problems);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(std::filesystem::path(files[2]).filename(), "m2.fits");
+    EXPECT_EQ(problems, (std::vector<std::string>{In.File("night/none*.fit") + ": no file matches"}));
+}
+
+TEST_F(BatchRunTest, AColourOnlyCommandRefusesAGreyFileAndWritesNothing) {
+    const std::string problem = ProcessFile(In.File("night/m0.fits"), Steps({"hsi 10:0:0"}),
+                                            Out.File("m0.fits"));
+    EXPECT_EQ(problem, In.File("night/m0.fits") + ": hsi does not work on 16-bit grey images");
+    EXPECT_FALSE(std::filesystem::exists(Out.File("m0.fits")));
+}
+
+TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {
+    const TBatchCommandLine good = ReadBatchCommandLine(
+        {"--levels", "1000:60000:0:65535", "--gamma", "0.8", "-o", "out", "--histogram-equalization",
+         "--median", "size=5 type=mean", "a.fits", "b/"});
+    ASSERT_EQ(good.Error, "");
+    ASSERT_EQ(good.Options.Steps.size(), 4u);
+    EXPECT_EQ(FormatRecipeLine(good.Options.Steps[3]), "median size=5 type=mean");
+    EXPECT_EQ(good.Options.Steps[2].Command->Name, "histogram-equalization");
+    EXPECT_EQ(good.Inputs, (std::vector<std::string>{"a.fits", "b/"}));
+    EXPECT_EQ(good.Options.OutputFolder, "out");
+
+    TTempDir dir;
+    WriteAll(dir.File("r.qvr"), "gamma 0.8\nmedian 4\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--gamma", "0.8", "a.fits"}, "no output folder: give -o <folder>"},
+        {{"-o", "out", "a.fits"}, "no commands: give --recipe <file> or commands such as --gamma 0.8"},
+        {{"--gamma", "0.8", "-o", "out"}, "no input files"},
+        {{"--sharpen", "3", "-o", "out", "a.fits"}, "unknown option or command: --sharpen"},
+        {{"-o", "out", "a.fits", "--gamma"}, "--gamma needs its values"},
+        {{"--gamma", "zero", "-o", "out", "a.fits"},
+         "--gamma: bad value for gamma: 'zero' is not a number"},
+        {{"--recipe", dir.File("r.qvr"), "-o", "out", "a.fits"},
+         dir.File("r.qvr") + ":2: median: the size must be odd, 3 ... 11"},
+    };
+    for (const auto& [arguments, error] : cases) EXPECT_EQ(ReadBatchCommandLine(arguments).Error, error);
+}
+
+#ifdef QV_BATCH_PROGRAM
+std::string RunProgram(const std::string& arguments, int& status) {
+    std::string output;
+    FILE* pipe = popen((std::string(QV_BATCH_PROGRAM) + " " + arguments + " 2>&1").c_str(), "r");
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    status = pipe ? pclose(pipe) : -1;
+    return output;
+}
+
+TEST_F(BatchRunTest, TheProgramReportsEachFileAndFailsWhenOneFailed) {
+    WriteAll(In.File("stretch.qvr"), "# night\nlevels 1000:60000:0:65535\ngamma 0.8\n");
+    int status = 0;
+    std::string output = RunProgram("--recipe " + In.File("stretch.qvr") + " --median 5 -o " +
+                                        Out.File("result") + " '" + In.File("night") + "/*.fits'",
+                                    status);
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("[4/4] "), std::string::npos) << output;
+    EXPECT_NE(output.find("3 of 4 files processed, 1 failed."), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(Out.File("result/m2.fits")));
+
+    std::filesystem::remove(In.File("night/bad.fits"));
+    output = RunProgram("--gamma 0.8 -o " + Out.File("result") + " " + In.File("night"), status);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("3 of 3 files processed, 0 failed."), std::string::npos) << output;
+
+    output = RunProgram("--gamma 0.8 " + In.File("night"), status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(output, "quorvel-batch: no output folder: give -o <folder>\n");
+}
+#endif
+
+} // namespace

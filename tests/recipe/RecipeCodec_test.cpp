@@ -1,0 +1,114 @@
+// Recipe lines: every command's record written and read back unchanged, the compact and the
+// key=value forms agreeing, and each kind of bad line refused with a message that says what is
+// wrong; recipe files name the line at fault and give no steps at all then.
+#include "recipe/Recipe.h"
+#include "recipe/RecipeCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+
+namespace {
+
+std::string Parsed(const std::string& line) {
+    TRecipeStep step;
+    std::string error;
+    if (!ParseRecipeLine(line, step, error)) return "error: " + error;
+    return FormatRecipeLine(step);
+}
+
+TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
+    ASSERT_EQ(RecipeCommands().size(), 22u);
+    for (const auto& command : RecipeCommands()) {
+        SCOPED_TRACE(std::string(command->Name));
+        const TRecipeStep step{command.get(), command->Defaults()};
+        const std::string line = FormatRecipeLine(step);
+        TRecipeStep back;
+        std::string error;
+        // Resize has no default size: its line is refused until a size is given.
+        if (command->Name == "resize") {
+            EXPECT_FALSE(ParseRecipeLine(line, back, error));
+            EXPECT_EQ(error, "bad value for width: 0 is outside 1 ... 65535");
+            continue;
+        }
+        ASSERT_TRUE(ParseRecipeLine(line, back, error)) << line << ": " << error;
+        EXPECT_EQ(back.Command, command.get());
+        EXPECT_EQ(back.Values, step.Values);
+        EXPECT_EQ(FormatRecipeLine(back), line);
+    }
+}
+
+TEST(RecipeCodec, LinesInEitherFormGiveTheFullLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"levels 1000:60000:0:65535",
+         "levels in-min=1000 in-max=60000 out-min=0 out-max=65535 channel=rgb"},
+        {"  LEVELS\tchannel=Green   in-max=200 ",
+         "levels in-min=0 in-max=200 out-min=0 out-max=255 channel=green"},
+        {"gamma 0.8", "gamma gamma=0.8"},
+        {"median 5", "median size=5 type=median"},
+        {"median type=mean", "median size=3 type=mean"},
+        {"ddp 100:10:2.5:5", "ddp mid-level=100 offset=10 scale=2.5 edge=5"},
+        {"pixel-math operator=divide value=-2.5", "pixel-math operator=divide value=-2.5"},
+        {"histogram-equalization", "histogram-equalization"},
+        {"curves red=0,10,128,200,255,255",
+         "curves red=0,10,128,200,255,255 green=0,0,255,255 blue=0,0,255,255"},
+        {"lucy-richardson moffat:2:3.5:20:no",
+         "lucy-richardson psf=moffat size=2 wing=3.5 iterations=20 aggressive=no"},
+        {"resize 640:480:bspline", "resize width=640 height=480 kernel=bspline"},
+        {"wavelet weights=1,2,3,4,500", "wavelet weights=1,2,3,4,500"},
+        {"rotate -12.25", "rotate angle=-12.25"},
+    };
+    for (const auto& [line, full] : cases) EXPECT_EQ(Parsed(line), full) << line;
+}
+
+// A value that single precision cannot hold exactly is written as its float, which reads back
+// to the same float: the record survives the round trip bit for bit.
+TEST(RecipeCodec, SinglePrecisionFieldsRoundTripExactly) {
+    TRecipeStep step;
+    std::string error;
+    ASSERT_TRUE(ParseRecipeLine("gamma 0.1234567891", step, error));
+    EXPECT_EQ(FormatRecipeLine(step), "gamma gamma=0.12345679");
+    TRecipeStep back;
+    ASSERT_TRUE(ParseRecipeLine(FormatRecipeLine(step), back, error));
+    EXPECT_EQ(static_cast<float>(back.Values[0][0]), 0.1234567891f);
+}
+
+TEST(RecipeCodec, BadLinesSayWhatIsWrong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"sharpen 3", "unknown command: sharpen"},
+        {"gamma gama=0.8", "unknown key for gamma: gama"},
+        {"gamma 0.8x", "bad value for gamma: '0.8x' is not a number"},
+        {"gamma nan", "bad value for gamma: 'nan' is not a number"},
+        {"gamma 20", "bad value for gamma: 20 is outside 0.1 ... 10.1"},
+        {"median 5.5", "bad value for size: '5.5' is not a whole number"},
+        {"median 4", "median: the size must be odd, 3 ... 11"},
+        {"median 5:mode", "bad value for type: 'mode' is not one of median mean"},
+        {"median 5:mean:1", "median takes 2 values, not 3"},
+        {"median size 5", "'size' is not key=value"},
+        {"homomorphic per-channel=maybe", "bad value for per-channel: 'maybe' is not yes or no"},
+        {"convolution kernel=1,2,1", "bad value for kernel: 25 numbers are needed, not 3"},
+        {"curves red=0,0,255", "bad value for red: numbers come in groups of 2"},
+        {"curves red=0,0,0,255", "curves: a curve's inputs must rise from point to point"},
+        {"convolution kernel=0,0,0,0,0,0,0,0,0,0,0,0,20000,0,0,0,0,0,0,0,0,0,0,0,0",
+         "bad value for kernel: 20000 is outside -16383 ... 16383"},
+    };
+    for (const auto& [line, message] : cases) EXPECT_EQ(Parsed(line), "error: " + std::string(message)) << line;
+}
+
+TEST(Recipe, CommentsAndBlankLinesAreSkippedAndABadLineIsNamed) {
+    const TRecipe good = ReadRecipe("# stretch\n\nlevels 1000:60000:0:65535  # black point\n"
+                                    "  gamma 0.8\r\nmedian 5\n",
+                                    "stretch.qvr");
+    ASSERT_TRUE(good.Ok()) << good.Error;
+    ASSERT_EQ(good.Steps.size(), 3u);
+    EXPECT_EQ(good.Steps[1].Command->Name, "gamma");
+
+    const TRecipe bad = ReadRecipe("levels 1000:60000:0:65535\n# ok\n\ngamma gama=0.8\nmedian 5\n",
+                                   "night.qvr");
+    EXPECT_EQ(bad.Error, "night.qvr:4: unknown key for gamma: gama");
+    EXPECT_TRUE(bad.Steps.empty());
+
+    EXPECT_EQ(ReadRecipeFile("/nonexistent/x.qvr").Error, "/nonexistent/x.qvr: cannot be read");
+}
+
+} // namespace
