@@ -18,8 +18,6 @@ constexpr std::string_view NotBuiltActions[] = {
     "acnImageCalibrate",
     "acnImageEditPal",
     "acnProcessAlignStack",
-    "acnProcessRGBCombine",
-    "acnProcessLRGBCombine",
 };
 
 constexpr bool IsBuilt(std::string_view action) {

@@ -209,6 +209,9 @@ private:
     // Commands that change the image's pixels or kind.
     void CreateProcessCommands();
     void CreateMeasureCommands();
+    // RGB and LRGB Combine (MainCombine.cpp): the dialog made for each use, its image installed.
+    void CreateCombineCommands();
+    void InstallCombinedImage(std::unique_ptr<TFImage> image);
     void acnImageLinePlotExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
