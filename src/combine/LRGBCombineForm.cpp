@@ -226,8 +226,9 @@ void TfrmLRGBCombine::DrawArea() {
 }
 
 void TfrmLRGBCombine::btnPreviewClick() {
-    // The alignment ends with a preview of its own.
-    if (FAligning || !AllLoaded() || !CheckInputs()) return;
+    // The alignment ends with a preview of its own; one asked for while the combination runs
+    // would drop it.
+    if (FAligning || Combining() || !AllLoaded() || !CheckInputs()) return;
     const TLRGBCombineParams params = Params(255);
     const int w = Input(0).Width(), h = Input(0).Height();
     Image1->SetPictureSize(w, h, 1);
@@ -293,6 +294,7 @@ void TfrmLRGBCombine::btnAlignClick() {
 
 void TfrmLRGBCombine::btnOKClick() {
     if (!AllLoaded() || !CheckInputs()) return;
+    Timer1->stop();
     const bool deep = rad48Bit->isChecked();
     RunCombination(LRGBCombineRows(Params(deep ? 65535 : 255)), Input(0).Width(),
                    Input(0).Height(), deep ? 48 : 24, "LRGB Combine");

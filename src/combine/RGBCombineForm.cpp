@@ -115,7 +115,8 @@ void TfrmRGBCombine::InputChanged() {
 }
 
 void TfrmRGBCombine::btnPreviewClick() {
-    if (!AllLoaded() || !CheckInputs()) return;
+    // A preview asked for while the combination runs would drop it.
+    if (Combining() || !AllLoaded() || !CheckInputs()) return;
     const TRGBCombineParams params = Params(255);
     const int w = Input(0).Width(), h = Input(0).Height();
     auto bitmap = std::make_shared<TScreenBitmap>();
@@ -160,6 +161,7 @@ void TfrmRGBCombine::ShowZoom() {
 
 void TfrmRGBCombine::btnOKClick() {
     if (!AllLoaded() || !CheckInputs()) return;
+    Timer1->stop();
     const bool deep = rad48Bit->isChecked();
     RunCombination(RGBCombineRows(Params(deep ? 65535 : 255)), Input(0).Width(),
                    Input(0).Height(), deep ? 48 : 24, "RGB Combine");
