@@ -16,7 +16,7 @@ xvfb-run -a ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" 
 tsan=${QV_TSAN_BUILD_DIR:-build-tsan}
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_BUILD_UI=OFF -DQV_TSAN=ON
 cmake --build "$tsan" --parallel "$(nproc)" --target qv_core_tests
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R '^(Adjust|BriCon|Gamma|Levels|CommandRun|ThreadPool|Progress|MedianCommand|FilterSessions|UnsharpMask|Commands/|FrequencyCommands|WaveletCommand|Curves\.|HSI\.|ColBalance\.|ToneCommands|PixelMath|DDP|DeconvSession|Deconvolution\.|AlignStack\.|Calibrate\.|StackForms\.|BatchRunTest\.)'
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$tsan" --output-on-failure -R '^(Adjust|BriCon|Gamma|Levels|CommandRun|ThreadPool|Progress|MedianCommand|FilterSessions|UnsharpMask|Commands/|FrequencyCommands|WaveletCommand|Curves\.|HSI\.|ColBalance\.|ToneCommands|PixelMath|DDP|DeconvSession|Deconvolution\.|AlignStack\.|Calibrate\.|StackForms\.|BatchRunTest\.|RGBCombine\.|LRGBCombine\.|CombineJob\.)'
 
 # The core tests, and every fuzz target over its seeds, once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Built by clang, whose libFuzzer the fuzz targets need.

@@ -10,8 +10,6 @@ namespace qv {
 
 constexpr std::string_view NotBuiltActions[] = {
     "acnImageSurfacePlot",
-    "acnProcessRGBCombine",
-    "acnProcessLRGBCombine",
 };
 
 constexpr bool IsBuilt(std::string_view action) {

@@ -90,6 +90,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     CreatePrintCommands();
     CreateStackCommands();
     CreateMetadataCommands();
+    CreateCombineCommands();
     CreateLookCommands();
     InitMain();
 }

@@ -225,6 +225,9 @@ private:
     void CreateStackCommands();
     void acnProcessAlignStackExecute();
     void CreateMetadataCommands();
+    // RGB and LRGB Combine (MainCombine.cpp): the dialog made for each use, its image installed.
+    void CreateCombineCommands();
+    void InstallCombinedImage(std::unique_ptr<TFImage> image);
     void acnImageLinePlotExecute();
     void CreatePrintCommands();
     void acnImageEditPalExecute();

@@ -1,0 +1,113 @@
+#include "CombineForm.h"
+
+#include "adjust/AdjustSession.h"
+#include "view/HelpViewer.h"
+#include "view/SystemFont.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace qv {
+
+TCombineForm::TCombineForm(IMessageSink& messages, QWidget* parent, const QString& caption,
+                           int helpContext, const std::vector<QString>& channels)
+    : QDialog(parent), FMessages(messages), FNames(channels), FInputs(channels.size()) {
+    setWindowTitle(caption);
+    InstallHelpContext(this, helpContext);
+    ApplySystemFont(this);
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        FChannels.push_back(MakeChannelGroup(this, channels[i] + QStringLiteral(" Image"), channels[i]));
+        connect(FChannels[i].Open, &QPushButton::clicked, this,
+                [this, i] { OpenChannel(static_cast<int>(i)); });
+    }
+    lblStatus = new QLabel(QStringLiteral("Idle"), this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnOK->setEnabled(false);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(btnCancel, &QPushButton::clicked, this, &TCombineForm::reject);
+}
+
+TCombineForm::~TCombineForm() = default;
+
+bool TCombineForm::OpenChannel(int i) {
+    const QString name = ChooseCombineFile(this);
+    if (name.isEmpty()) return false;
+    Channel(i).File->setText(name);
+    // The old frame goes first; a job still reading it keeps its own reference.
+    LoadCombineInput(name.toStdString(), FMessages, FInputs[static_cast<std::size_t>(i)]);
+    return true;
+}
+
+bool TCombineForm::AllLoaded() const {
+    for (const TCombineInput& input : FInputs)
+        if (!input.Loaded()) return false;
+    return true;
+}
+
+bool TCombineForm::CheckDimensions() {
+    std::vector<const TCombineInput*> inputs;
+    for (const TCombineInput& input : FInputs) inputs.push_back(&input);
+    if (SameDimensions(inputs)) return true;
+    ShowError(FMessages, DifferentDimensionsText);
+    return false;
+}
+
+bool TCombineForm::CheckInputs() {
+    if (!CheckDimensions()) return false;
+    // A frame whose brightest sample is not above 0 gives no scale (a division by 0).
+    for (int i = 0; i < Channels(); ++i)
+        if (!(Input(i).Range.Max > 0)) {
+            ShowError(FMessages, BlackInputText(
+                                     FNames[static_cast<std::size_t>(i)].toLower().toStdString(),
+                                     Input(i)));
+            return false;
+        }
+    return true;
+}
+
+void TCombineForm::RunCombination(TCombineRow rows, int width, int height, int bpp,
+                                  const std::string& name) {
+    FCombining = true;
+    EnableControls();
+    SetStatus(QStringLiteral("Doing initial calculations..."));
+    auto plane = std::make_shared<std::unique_ptr<TDataContainerRGB>>();
+    FRunner.Start(
+        [rows = std::move(rows), width, height, plane](const TProgress& progress) {
+            *plane = CombineImage(width, height, rows, progress);
+            return *plane != nullptr;
+        },
+        [this](int percent) { SetStatus(QStringLiteral("Working: %1%").arg(percent)); },
+        [this, plane, bpp, name](bool ok, bool cancelled) {
+            // A Cancel pressed before the end was seen still counts.
+            if (ok && !cancelled) FResult = CombinedImage(**plane, bpp, name, FMessages);
+            plane->reset();
+            FCombining = false;
+            SetStatus(QStringLiteral("Idle"));
+            EnableControls();
+            if (FResult) {
+                accept();
+                return;
+            }
+            if (!cancelled) ShowError(FMessages, NotEnoughMemoryText);
+        });
+}
+
+void TCombineForm::reject() {
+    // Esc and Cancel stop a running combination; the dialog stays for another try.
+    if (FCombining) {
+        FRunner.Cancel();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TCombineForm::SetStatus(const QString& text) {
+    lblStatus->setText(text);
+}
+
+} // namespace qv
