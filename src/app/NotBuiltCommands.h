@@ -14,7 +14,6 @@ constexpr std::string_view NotBuiltActions[] = {
     "acnViewEXIF",
     "acnViewIPTC",
     "acnViewFITSHeader",
-    "acnImageSurfacePlot",
     "acnImageCalibrate",
     "acnImageEditPal",
     "acnProcessAlignStack",

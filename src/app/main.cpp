@@ -87,6 +87,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     ConnectCommands();
     CreateProcessCommands();
     CreateMeasureCommands();
+    CreateSurfaceCommand();
     CreateLookCommands();
     InitMain();
 }

@@ -210,6 +210,8 @@ private:
     void CreateProcessCommands();
     void CreateMeasureCommands();
     void acnImageLinePlotExecute();
+    void CreateSurfaceCommand();
+    void acnImageSurfacePlotExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
     void LeavePhotometryMode();

@@ -29,6 +29,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {471, "rotate.html"},
         {530, "statistics.html"},
         {540, "histogram.html"},
+        {541, "surface-plot.html"},
         {560, "brightness-contrast.html"},
         {570, "maximum-entropy.html"},
         {571, "magnifying-glass.html"},
