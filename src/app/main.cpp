@@ -7,7 +7,6 @@
 #include "app/JPGOptionsForm.h"
 #include "app/MainAdjustHost.h"
 #include "app/MessageBoxSink.h"
-#include "app/NotBuiltCommands.h"
 #include "app/PaintBox.h"
 #include "app/SaneScanner.h"
 #include "app/SelectionOverlay.h"
@@ -91,6 +90,7 @@ TfrmMain::TfrmMain(IMessageSink* messages, QWidget* parent)
     CreateStackCommands();
     CreateMetadataCommands();
     CreateCombineCommands();
+    CreateSurfaceCommand();
     CreateLookCommands();
     InitMain();
 }
@@ -241,7 +241,7 @@ void TfrmMain::ApplyEnabled(const TEnabledActions& enabled, bool selectionOnly) 
         if (selectionOnly && std::find(std::begin(SelectionActions), std::end(SelectionActions),
                                        name) == std::end(SelectionActions))
             continue;
-        a->setEnabled(enabled.count(name) != 0 && IsBuilt(name));
+        a->setEnabled(enabled.count(name) != 0);
     }
 }
 

@@ -231,6 +231,8 @@ private:
     void acnImageLinePlotExecute();
     void CreatePrintCommands();
     void acnImageEditPalExecute();
+    void CreateSurfaceCommand();
+    void acnImageSurfacePlotExecute();
     void CreatePhotometry();
     void EnterPhotometryMode();
     void LeavePhotometryMode();

@@ -38,6 +38,7 @@ const std::vector<std::pair<int, std::string>>& HelpTopicTable() {
         {530, "statistics.html"},
         {540, "histogram.html"},
         {551, "lrgb-combine.html"},
+        {541, "surface-plot.html"},
         {560, "brightness-contrast.html"},
         {561, "align-and-stack.html"},
         {570, "maximum-entropy.html"},

@@ -2,7 +2,6 @@
 // built yet; nothing is a silent no-op.
 #include "MainWindowFixture.h"
 #include "app/CommandTable.h"
-#include "app/NotBuiltCommands.h"
 #include "app/SelectionOverlay.h"
 
 #include <QAction>
@@ -33,34 +32,13 @@ int Handlers(const QAction* action) {
 
 } // namespace
 
-TEST_F(MainWindowTest, EveryMenuCommandHasAHandlerExactlyWhenItIsBuilt) {
+TEST_F(MainWindowTest, EveryMenuCommandHasAHandler) {
     TfrmMain& w = NewWindow();
     for (const TCommand& c : Commands()) {
         SCOPED_TRACE(std::string(c.Name));
         const QAction* action = w.Action(c.Name);
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(Handlers(action) > 0, IsBuilt(c.Name));
+        EXPECT_GT(Handlers(action), 0);
     }
 }
 
-// Each kind with the selections that offer the most: a rectangle, then a line.
-TEST_F(MainWindowTest, NotBuiltCommandsStayDisabledWhateverTheImage) {
-    const std::pair<TKindFile, const char*> kinds[] = {
-        {TKindFile::Pal8, "p8.bmp"},     {TKindFile::RGB24, "rgb.png"},
-        {TKindFile::RGBA32, "rgba.png"}, {TKindFile::RGB48, "rgb48.tif"},
-        {TKindFile::Grey16, "g16.fits"}, {TKindFile::Grey32, "g32.fit"},
-    };
-    for (const auto& [kind, name] : kinds) {
-        SCOPED_TRACE(name);
-        TfrmMain& w = OpenKind(kind, name);
-        ASSERT_NE(w.Image()->Dib, nullptr);
-        for (int tool : {stRectangle, stHorzLine}) {
-            w.Selection1->SetTool(tool);
-            w.Selection1->MouseDown(1, 1, Qt::LeftButton);
-            w.Selection1->MouseMoved(10, 10, Qt::LeftButton);
-            w.Selection1->MouseUp(10, 10);
-            for (std::string_view n : NotBuiltActions)
-                EXPECT_FALSE(w.Action(n)->isEnabled()) << n << " tool " << tool;
-        }
-    }
-}

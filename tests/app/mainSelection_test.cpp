@@ -1,7 +1,6 @@
 // The selection tools driven with the mouse on the real main window offscreen: the commands they
 // enable, the outlines they draw, Crop to Selection and the magnifying glass following the mouse.
 #include "MainWindowFixture.h"
-#include "app/NotBuiltCommands.h"
 #include "app/PaintBox.h"
 #include "app/SelectionOverlay.h"
 #include "view/MagGlassForm.h"
@@ -69,14 +68,6 @@ protected:
 
 using Names = std::set<std::string>;
 
-// The window offers only the commands that are built; the others stay disabled.
-Names Built(const Names& names) {
-    Names built;
-    for (const std::string& n : names)
-        if (IsBuilt(n)) built.insert(n);
-    return built;
-}
-
 } // namespace
 
 TEST_F(MainSelectionTest, EachToolEnablesItsCommandsAndAnotherToolRemovesTheSelection) {
@@ -94,7 +85,7 @@ TEST_F(MainSelectionTest, EachToolEnablesItsCommandsAndAnotherToolRemovesTheSele
     EXPECT_TRUE(w.HasSelection());
     EXPECT_EQ(w.Selection1->State().Start, (TSelPoint{2, 2}));
     EXPECT_EQ(w.Selection1->State().End, (TSelPoint{10, 5}));
-    EXPECT_EQ(SelectionCommands(), Built({"acnEditCrop", "acnImageSurfacePlot"}));
+    EXPECT_EQ(SelectionCommands(), (Names{"acnEditCrop", "acnImageSurfacePlot"}));
 
     w.Action("acnEditSelectHorzLine")->trigger();
     EXPECT_EQ(w.SelectionTool(), stHorzLine);
@@ -104,7 +95,7 @@ TEST_F(MainSelectionTest, EachToolEnablesItsCommandsAndAnotherToolRemovesTheSele
     Drag(box, {30, 50}, {90, 70});
     EXPECT_TRUE(w.HasSelection());
     EXPECT_EQ(w.Selection1->State().ImageEnd, (TSelPoint{22, 17}));
-    EXPECT_EQ(SelectionCommands(), Built({"acnImageLinePlot"}));
+    EXPECT_EQ(SelectionCommands(), (Names{"acnImageLinePlot"}));
 
     // A click with the rectangle tool leaves nothing selected.
     w.Action("acnEditSelectRect")->trigger();

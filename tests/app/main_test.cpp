@@ -2,7 +2,6 @@
 // folder, the pixel read-out and a failed open.
 #include "MainWindowFixture.h"
 #include "app/CommandTable.h"
-#include "app/NotBuiltCommands.h"
 #include "app/PaintBox.h"
 #include "app/ZoomForm.h"
 #include "view/KivSpin.h"
@@ -34,7 +33,7 @@ std::set<std::string> Expected(const TFImage& image) {
     s.ClipboardHasImage = false;
     std::set<std::string> names;
     for (std::string_view n : qv::UpdateActions(s))
-        if (IsBuilt(n)) names.insert(std::string(n));
+        names.insert(std::string(n));
     return names;
 }
 
