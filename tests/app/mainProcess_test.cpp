@@ -12,6 +12,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <set>
+#include <utility>
 
 using namespace qv;
 using namespace qv::test;
@@ -55,28 +57,34 @@ TEST_F(MainProcessTest, CancelledGammaLeavesTheImageAndOffersNoUndo) {
 }
 
 // Each line of the processing table: its action shows that command's own dialog, modally (the
-// trigger returns only once it closes), and the same window every time.
+// trigger returns only once it closes), and the same window every time. Commands for grey images
+// only are tried on a grey image.
 TEST_F(MainProcessTest, EachProcessingActionShowsItsOwnDialogModallyAndReusesIt) {
-    TfrmMain& w = OpenKind(TKindFile::RGB24, "colour.png");
-    for (const TProcessCommand& command : ProcessCommands()) {
-        SCOPED_TRACE(std::string(command.Action));
-        QDialog* dialog = w.ProcessDialog(command.Action);
-        ASSERT_NE(dialog, nullptr);
-        QAction* action = w.Action(command.Action);
-        ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled());
-        for (int showing = 0; showing < 2; ++showing) {
-            QDialog* shown = nullptr;
-            WhenShown<QDialog>([&](QDialog* d) {
-                shown = d;
-                EXPECT_TRUE(d->isModal());
-                d->reject();
-            });
-            action->trigger();
-            EXPECT_EQ(shown, dialog);
+    std::set<std::string_view> tried;
+    for (const auto& [kind, name] :
+         {std::pair{TKindFile::RGB24, "colour.png"}, std::pair{TKindFile::Grey16, "grey.fits"}}) {
+        TfrmMain& w = OpenKind(kind, name);
+        for (const TProcessCommand& command : ProcessCommands()) {
+            SCOPED_TRACE(std::string(command.Action));
+            QDialog* dialog = w.ProcessDialog(command.Action);
+            ASSERT_NE(dialog, nullptr);
+            QAction* action = w.Action(command.Action);
+            ASSERT_NE(action, nullptr);
+            if (!action->isEnabled() || !tried.insert(command.Action).second) continue;
+            for (int showing = 0; showing < 2; ++showing) {
+                QDialog* shown = nullptr;
+                WhenShown<QDialog>([&](QDialog* d) {
+                    shown = d;
+                    EXPECT_TRUE(d->isModal());
+                    d->reject();
+                });
+                action->trigger();
+                EXPECT_EQ(shown, dialog);
+            }
         }
+        EXPECT_EQ(w.ProcessDialog("acnImageFlipHorz"), nullptr);
     }
-    EXPECT_EQ(w.ProcessDialog("acnImageFlipHorz"), nullptr);
+    EXPECT_EQ(tried.size(), ProcessCommands().size());
 }
 
 TEST_F(MainProcessTest, FlipsRecordUndoAndTwoFlipsRestore) {

@@ -49,10 +49,12 @@ void WriteColourTIFF(const std::string& name, int width, int height, const TValu
     SaveBitmap(dib, FIF_TIFF, name);
 }
 
-// Picks the file in the Open dialog the button shows.
+// Picks the file in the Open dialog the button shows, typed into its name box as a user would.
 void OpenThrough(QPushButton* button, const std::string& file) {
     WhenShown<QFileDialog>([file](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(file));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(file));
         static_cast<QDialog*>(dialog)->accept();
     });
     button->click();
@@ -94,6 +96,7 @@ TEST_F(CombineFormsTest, RGBCombinePreviewsZoomsAndInstallsTheCombination) {
     std::vector<QString> captions;
     bool previewEqualsCore = false;
     TRGBCombineParams okParams;
+    std::vector<float> expected;
     WhenShown<TfrmRGBCombine>([&](TfrmRGBCombine* d) {
         EXPECT_FALSE(d->btnOK->isEnabled());
         EXPECT_FALSE(d->btnPreview->isEnabled());
@@ -134,6 +137,10 @@ TEST_F(CombineFormsTest, RGBCombinePreviewsZoomsAndInstallsTheCombination) {
         d->Green().OffY->SetValue(-2);
         d->rad48Bit->setChecked(true);
         okParams = d->Params(65535);
+        // The planes belong to the dialog, which is gone once OK has closed it.
+        expected.resize(std::size_t(3) * width * height);
+        for (int y = 0; y < height; ++y)
+            RGBCombineRow(okParams, y, 0, width, expected.data() + std::size_t(3) * width * y);
         d->btnOK->click();
     });
     w.Action("acnProcessRGBCombine")->trigger();
@@ -147,9 +154,8 @@ TEST_F(CombineFormsTest, RGBCombinePreviewsZoomsAndInstallsTheCombination) {
     ASSERT_EQ(image.Height, height);
     EXPECT_EQ(okParams.Channels[0].OffsetX, 10);
     EXPECT_EQ(okParams.Channels[0].Intensity, 0.5);
-    std::vector<float> row(3 * width);
     for (int y = 0; y < height; ++y) {
-        RGBCombineRow(okParams, y, 0, width, row.data());
+        const float* row = expected.data() + std::size_t(3) * width * y;
         for (int x = 0; x < width; ++x) {
             const TRGB16 px = image.GetPixel48(x, y);
             ASSERT_EQ(px.Red, row[3 * x]) << x << "," << y;
@@ -227,7 +233,7 @@ TEST_F(CombineFormsTest, LRGBCombineAlignsPreviewsAndInstallsTheCombination) {
     std::vector<std::string> warnings;
     std::array<std::pair<int, int>, 4> offsets{};
     bool previewEqualsCore = false;
-    TLRGBCombineParams okParams;
+    decltype(CombineImage(0, 0, TCombineRow(), TProgress())) okResult;
     WhenShown<TfrmLRGBCombine>([&](TfrmLRGBCombine* d) {
         EXPECT_TRUE(d->rad48Bit->isChecked());
         EXPECT_TRUE(d->chkBackground->isChecked());
@@ -269,7 +275,8 @@ TEST_F(CombineFormsTest, LRGBCombineAlignsPreviewsAndInstallsTheCombination) {
                                                             std::size_t(expected.Stride()) * height,
                                        d->Image1->Bitmap().Bits());
         d->rad24Bit->click();
-        okParams = d->Params(255);
+        // The planes belong to the dialog, which is gone once OK has closed it.
+        okResult = CombineImage(width, height, LRGBCombineRows(d->Params(255)), TProgress());
         d->btnOK->click();
     });
     w.Action("acnProcessLRGBCombine")->trigger();
@@ -282,7 +289,7 @@ TEST_F(CombineFormsTest, LRGBCombineAlignsPreviewsAndInstallsTheCombination) {
 
     const TFImage& image = *w.Image();
     ASSERT_EQ(image.Kind(), TImageKind::RGB24);
-    const auto expected = CombineImage(width, height, LRGBCombineRows(okParams), TProgress());
+    const auto& expected = okResult;
     ASSERT_TRUE(expected);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
