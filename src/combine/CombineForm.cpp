@@ -4,14 +4,17 @@
 #include "view/HelpViewer.h"
 #include "view/SystemFont.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 namespace qv {
 
 TCombineForm::TCombineForm(IMessageSink& messages, QWidget* parent, const QString& caption,
-                           int helpContext, const std::vector<QString>& channels)
+                           int helpContext, const std::vector<QString>& channels,
+                           const QString& previewCaption)
     : QDialog(parent), FMessages(messages), FNames(channels), FInputs(channels.size()) {
     setWindowTitle(caption);
     InstallHelpContext(this, helpContext);
@@ -21,6 +24,15 @@ TCombineForm::TCombineForm(IMessageSink& messages, QWidget* parent, const QStrin
         connect(FChannels[i].Open, &QPushButton::clicked, this,
                 [this, i] { OpenChannel(static_cast<int>(i)); });
     }
+    grpPreview = new QGroupBox(previewCaption, this);
+    grpPreview->setObjectName(QStringLiteral("grpPreview"));
+    ScrollBox1 = new QScrollArea(grpPreview);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setMinimumSize(320, 240);
+    Image1 = new TCombinePicture;
+    ScrollBox1->setWidget(Image1);
+    btnPreview = new QPushButton(QStringLiteral("Preview"), grpPreview);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
     lblStatus = new QLabel(QStringLiteral("Idle"), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     btnOK = new QPushButton(QStringLiteral("OK"), this);

@@ -22,6 +22,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace qv {
 
@@ -35,6 +36,11 @@ public:
     bool Busy() const { return FRunner.Busy(); }
     const TCombineInput& Input(int i) const { return FInputs[static_cast<std::size_t>(i)]; }
 
+    // The preview group: the picture in a scroll box, and the Preview button.
+    QGroupBox* grpPreview;
+    QScrollArea* ScrollBox1;
+    TCombinePicture* Image1;
+    QPushButton* btnPreview;
     QLabel* lblStatus;
     QPushButton* btnOK;
     QPushButton* btnCancel;
@@ -42,7 +48,7 @@ public:
 protected:
     // channels: the group titles' colour names ("Red", "Green", ...), in input order.
     TCombineForm(IMessageSink& messages, QWidget* parent, const QString& caption, int helpContext,
-                 const std::vector<QString>& channels);
+                 const std::vector<QString>& channels, const QString& previewCaption);
     ~TCombineForm() override;
 
     int Channels() const { return static_cast<int>(FInputs.size()); }

@@ -33,7 +33,8 @@ QRadioButton* AddRadio(QGroupBox* group, QLayout* layout, const QString& text, c
 TfrmLRGBCombine::TfrmLRGBCombine(IMessageSink& messages, QWidget* parent)
     : TCombineForm(messages, parent, QStringLiteral("LRGB Combine"), LRGBCombineHelpContext,
                    {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue"),
-                    QStringLiteral("Luminance")}) {
+                    QStringLiteral("Luminance")},
+                   QStringLiteral("Preview")) {
     setObjectName(QStringLiteral("frmLRGBCombine"));
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -78,15 +79,6 @@ TfrmLRGBCombine::TfrmLRGBCombine(IMessageSink& messages, QWidget* parent)
     settingsGrid->setRowStretch(2, 1);
     PageControl1->addTab(settings, QStringLiteral("Settings"));
 
-    grpPreview = new QGroupBox(QStringLiteral("Preview"), this);
-    grpPreview->setObjectName(QStringLiteral("grpPreview"));
-    ScrollBox1 = new QScrollArea(grpPreview);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setMinimumSize(320, 240);
-    Image1 = new TCombinePicture;
-    ScrollBox1->setWidget(Image1);
-    btnPreview = new QPushButton(QStringLiteral("Preview"), grpPreview);
-    btnPreview->setObjectName(QStringLiteral("btnPreview"));
     chkPreview = new QCheckBox(QStringLiteral("Automatically calculate preview"), grpPreview);
     chkPreview->setObjectName(QStringLiteral("chkPreview"));
     chkPreview->setChecked(true);

@@ -41,10 +41,6 @@ public:
     QRadioButton* rad48Bit;
     QGroupBox* grpAlignSize;
     std::array<QRadioButton*, 4> radAlignSize; // 64, 128, 256, 512
-    QGroupBox* grpPreview;
-    QScrollArea* ScrollBox1;
-    TCombinePicture* Image1;
-    QPushButton* btnPreview;
     QCheckBox* chkPreview;
     QPushButton* btnAlign;
     QGroupBox* grpStatus;

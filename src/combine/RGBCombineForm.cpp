@@ -20,7 +20,8 @@ constexpr int MaxZoom = 8;
 
 TfrmRGBCombine::TfrmRGBCombine(IMessageSink& messages, QWidget* parent)
     : TCombineForm(messages, parent, QStringLiteral("RGB Combine"), RGBCombineHelpContext,
-                   {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")}) {
+                   {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")},
+                   QStringLiteral("Preview - 100%")) {
     setObjectName(QStringLiteral("frmRGBCombine"));
     grpOutput = new QGroupBox(QStringLiteral("Output Image"), this);
     grpOutput->setObjectName(QStringLiteral("grpOutput"));
@@ -33,15 +34,6 @@ TfrmRGBCombine::TfrmRGBCombine(IMessageSink& messages, QWidget* parent)
     outputRow->addWidget(rad24Bit);
     outputRow->addWidget(rad48Bit);
 
-    grpPreview = new QGroupBox(QStringLiteral("Preview - 100%"), this);
-    grpPreview->setObjectName(QStringLiteral("grpPreview"));
-    ScrollBox1 = new QScrollArea(grpPreview);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setMinimumSize(320, 240);
-    Image1 = new TCombinePicture;
-    ScrollBox1->setWidget(Image1);
-    btnPreview = new QPushButton(QStringLiteral("Preview"), grpPreview);
-    btnPreview->setObjectName(QStringLiteral("btnPreview"));
     btnZoomIn = new QPushButton(QStringLiteral("Zoom In"), grpPreview);
     btnZoomIn->setObjectName(QStringLiteral("btnZoomIn"));
     btnZoomOut = new QPushButton(QStringLiteral("Zoom Out"), grpPreview);

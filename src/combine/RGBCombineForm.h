@@ -23,10 +23,6 @@ public:
     QGroupBox* grpOutput;
     QRadioButton* rad24Bit;
     QRadioButton* rad48Bit;
-    QGroupBox* grpPreview;
-    QScrollArea* ScrollBox1;
-    TCombinePicture* Image1;
-    QPushButton* btnPreview;
     QPushButton* btnZoomIn;
     QPushButton* btnZoomOut;
     // Restarts the shown preview 100 ms after the last change of an input.
