@@ -82,7 +82,7 @@ std::string BatchUsage() {
         "Commands and their fields, in order:\n";
     for (const auto& command : RecipeCommands()) {
         text += "  --" + std::string(command->Name);
-        for (const TFieldSpec& field : command->Fields) text += " " + std::string(field.Key);
+        for (const TFieldRule& field : command->Fields) text += " " + std::string(field.Key);
         text += "\n";
     }
     return text;

@@ -62,7 +62,7 @@ std::string CheckNumber(std::string_view text, TFieldKind kind, double low, doub
     return {};
 }
 
-std::string ReadValue(const TFieldSpec& field, std::string_view text, TFieldValue& value) {
+std::string ReadValue(const TFieldRule& field, std::string_view text, TFieldValue& value) {
     const std::string what = "bad value for " + std::string(field.Key) + ": ";
     double number = 0;
     std::string problem;
@@ -107,7 +107,7 @@ std::string ReadValue(const TFieldSpec& field, std::string_view text, TFieldValu
     }
 }
 
-std::string FormatValue(const TFieldSpec& field, const TFieldValue& value) {
+std::string FormatValue(const TFieldRule& field, const TFieldValue& value) {
     switch (field.Kind) {
     case TFieldKind::Flag: return value.at(0) != 0 ? "yes" : "no";
     case TFieldKind::Choice: return std::string(field.Choices.at(static_cast<std::size_t>(value.at(0))));
@@ -125,7 +125,7 @@ std::string FormatValue(const TFieldSpec& field, const TFieldValue& value) {
 
 // `key=value ...` or the compact `v1:v2:...`, over the defaults already in step.
 bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, std::string& error) {
-    const std::vector<TFieldSpec>& fields = step.Command->Fields;
+    const std::vector<TFieldRule>& fields = step.Command->Fields;
     const std::string command(step.Command->Name);
     const bool compact = words.size() == 1 && words[0].find('=') == std::string_view::npos;
     if (compact) {
@@ -149,7 +149,7 @@ bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, s
         }
         const std::string_view key = word.substr(0, at);
         const auto field = std::find_if(fields.begin(), fields.end(),
-                                        [&](const TFieldSpec& f) { return SameText(f.Key, key); });
+                                        [&](const TFieldRule& f) { return SameText(f.Key, key); });
         if (field == fields.end()) {
             error = "unknown key for " + command + ": " + std::string(key);
             return false;
@@ -189,7 +189,7 @@ bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& erro
 
 std::string FormatRecipeLine(const TRecipeStep& step) {
     std::string line(step.Command->Name);
-    const std::vector<TFieldSpec>& fields = step.Command->Fields;
+    const std::vector<TFieldRule>& fields = step.Command->Fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
         line += " " + std::string(fields[i].Key) + "=" + FormatValue(fields[i], step.Values[i]);
     return line;

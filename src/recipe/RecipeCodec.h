@@ -25,7 +25,7 @@ using TFieldValues = std::vector<TFieldValue>;
 
 enum class TFieldKind { Integer, Real, Single, Flag, Choice, List };
 
-struct TFieldSpec {
+struct TFieldRule {
     std::string_view Key;
     TFieldKind Kind = TFieldKind::Real;
     double Low = 0;  // Integer, Real, Single, each List entry
@@ -42,7 +42,7 @@ public:
     virtual ~TRecipeCommand() = default;
     std::string_view Name;   // the recipe name: "levels"
     std::string_view Action; // the window's action: "acnProcessLevels"
-    std::vector<TFieldSpec> Fields;
+    std::vector<TFieldRule> Fields;
     // Colour images only (the window's command is disabled for grey).
     bool ColourOnly = false;
 

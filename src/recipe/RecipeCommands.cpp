@@ -93,10 +93,10 @@ bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progres
 
 // A curve as its points' input and output levels, pair after pair.
 TField<TCurvesParams> CurveField(std::string_view key, int channel) {
-    TFieldSpec spec{key, TFieldKind::List, 0, 255};
-    spec.EntryKind = TFieldKind::Integer;
-    spec.Step = 2;
-    return {spec,
+    TFieldRule rule{key, TFieldKind::List, 0, 255};
+    rule.EntryKind = TFieldKind::Integer;
+    rule.Step = 2;
+    return {rule,
             [channel](const TCurvesParams& p) {
                 TFieldValue value;
                 for (const TCurvePoint& point : p.Curves[channel])

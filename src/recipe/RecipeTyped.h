@@ -10,7 +10,7 @@
 namespace qv {
 
 template <class P> struct TField {
-    TFieldSpec Spec;
+    TFieldRule Rule;
     std::function<TFieldValue(const P&)> Get;
     std::function<void(P&, const TFieldValue&)> Set;
 };
@@ -26,7 +26,7 @@ public:
           FDefaults(std::move(defaults)) {
         Name = name;
         Action = action;
-        for (const TField<P>& field : FFields) Fields.push_back(field.Spec);
+        for (const TField<P>& field : FFields) Fields.push_back(field.Rule);
     }
 
     P Record(const TFieldValues& values) const {
@@ -110,10 +110,10 @@ TField<P> Choice(std::string_view key, M P::*member, std::vector<std::string_vie
 // A fixed number of entries (kernel weights, wavelet weights).
 template <class P, class T, std::size_t N>
 TField<P> List(std::string_view key, std::array<T, N> P::*member, double low, double high) {
-    TFieldSpec spec{key, TFieldKind::List, low, high};
-    spec.Count = static_cast<int>(N);
-    spec.EntryKind = NumberKind<T>();
-    return {spec,
+    TFieldRule rule{key, TFieldKind::List, low, high};
+    rule.Count = static_cast<int>(N);
+    rule.EntryKind = NumberKind<T>();
+    return {rule,
             [member](const P& p) { return TFieldValue((p.*member).begin(), (p.*member).end()); },
             [member](P& p, const TFieldValue& v) {
                 for (std::size_t i = 0; i < N && i < v.size(); ++i)
