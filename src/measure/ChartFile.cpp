@@ -1,10 +1,13 @@
 #include "ChartFile.h"
 
+#include "core/BitmapFile.h"
+
 #include <QChartView>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -83,12 +86,25 @@ QString AskChartSaveName(QWidget* parent) {
     return dialog.selectedFiles().first();
 }
 
+bool SaveChartBitmap(const QImage& picture, const QString& name, std::string& failure) {
+    const QImage rows = picture.convertToFormat(QImage::Format_BGR888);
+    return SaveBitmapFile(name.toStdString(),
+                          BitmapFileBytes(rows.width(), rows.height(), int(rows.bytesPerLine()),
+                                          rows.constBits()),
+                          failure);
+}
+
+void WarnSaveFailed(QWidget* owner, const std::string& failure) {
+    QMessageBox::warning(owner, QStringLiteral("Save"), QString::fromStdString(failure));
+}
+
 TChartFile::TChartFile(QChartView& view, QWidget* owner) : FView(view) {
     ChooseSaveName = [owner] { return AskChartSaveName(owner); };
     AskPrinter = [owner](QPrinter& printer) {
         QPrintDialog dialog(&printer, owner);
         return dialog.exec() == QDialog::Accepted;
     };
+    ShowFailure = [owner](const std::string& failure) { WarnSaveFailed(owner, failure); };
 }
 
 // Out of line: the header only declares QPrinter.
@@ -97,7 +113,8 @@ TChartFile::~TChartFile() = default;
 void TChartFile::Save(const QString& fileName) {
     const QString name = fileName.isEmpty() ? ChooseSaveName() : fileName;
     if (name.isEmpty()) return;
-    RenderChartView(FView).save(name, "BMP");
+    std::string failure;
+    if (!SaveChartBitmap(RenderChartView(FView), name, failure)) ShowFailure(failure);
 }
 
 void TChartFile::Copy() {

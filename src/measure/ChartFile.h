@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QChartView;
 class QPrinter;
@@ -21,6 +22,12 @@ QImage RenderChartView(QChartView& view);
 void PrintChartView(QChartView& view, QPrinter& printer, int copies);
 // The save dialog for a chart picture: "*.bmp" by default; empty when cancelled.
 QString AskChartSaveName(QWidget* parent);
+
+// Writes the picture as a 24-bit BMP through the safe writer, so a failed save leaves an old file
+// whole; false with the reason in failure ("<name> cannot be saved: <reason>.").
+bool SaveChartBitmap(const QImage& picture, const QString& name, std::string& failure);
+// Shows a failed save's reason in a warning box over owner.
+void WarnSaveFailed(QWidget* owner, const std::string& failure);
 
 // A text button at the end of a chart window's tool bar, named for the tests.
 QToolButton* AddChartButton(QToolBar& bar, const QString& name, const QString& text,
@@ -59,6 +66,8 @@ public:
     // so that tests need no native dialog.
     std::function<QString()> ChooseSaveName;
     std::function<bool(QPrinter&)> AskPrinter;
+    // Shows why a save failed (a warning box unless replaced).
+    std::function<void(const std::string&)> ShowFailure;
 
 private:
     QChartView& FView;

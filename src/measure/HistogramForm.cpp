@@ -96,6 +96,7 @@ TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
     };
+    ShowFailure = [this](const std::string& failure) { WarnSaveFailed(this, failure); };
     connect(btnSave, &QToolButton::clicked, this, [this] { SaveChart({}); });
     connect(btnCopy, &QToolButton::clicked, this, &TfrmHistogram::CopyChart);
     connect(btnPrint, &QToolButton::clicked, this, &TfrmHistogram::btnPrintClick);
@@ -298,7 +299,8 @@ QImage TfrmHistogram::RenderChart() const {
 void TfrmHistogram::SaveChart(const QString& fileName) {
     const QString name = fileName.isEmpty() ? ChooseSaveName() : fileName;
     if (name.isEmpty()) return;
-    RenderChart().save(name, "BMP");
+    std::string failure;
+    if (!SaveChartBitmap(RenderChart(), name, failure)) ShowFailure(failure);
 }
 
 void TfrmHistogram::CopyChart() {

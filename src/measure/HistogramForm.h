@@ -63,6 +63,8 @@ public:
     // so that tests need no native dialog.
     std::function<QString()> ChooseSaveName;
     std::function<bool(QPrinter&)> AskPrinter;
+    // Shows why a save failed (a warning box unless replaced).
+    std::function<void(const std::string&)> ShowFailure;
 
     QToolBar* ToolBar1;
     QToolButton* btnSave;

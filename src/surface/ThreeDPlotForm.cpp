@@ -1,6 +1,6 @@
 #include "ThreeDPlotForm.h"
 
-#include "SurfaceBitmap.h"
+#include "core/BitmapFile.h"
 #include "SurfaceGeometry.h"
 #include "ThreeDPlotView.h"
 #include "core/errors.h"

@@ -79,6 +79,12 @@ TEST(LinePlotForm, ChannelListShowsTheChosenSeriesOfAColourLine) {
     QImage saved;
     ASSERT_TRUE(saved.load(name, "BMP"));
     EXPECT_EQ(saved.size(), plot.Chart1->size());
+
+    // A save that cannot be made says why instead of failing silently.
+    std::string shown;
+    plot.ChartFile().ShowFailure = [&](const std::string& failure) { shown = failure; };
+    plot.ChartFile().Save(QString::fromStdString(folder.File("none/plot.bmp")));
+    EXPECT_NE(shown.find("cannot be saved"), std::string::npos) << shown;
 }
 
 TEST(PhotometryReportForm, ChartPlotsTheMagnitudesOrReportsARowWithout) {

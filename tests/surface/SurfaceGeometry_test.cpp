@@ -1,6 +1,6 @@
 // The surface plot's quads for each chart type and colouring, its axes, view limits and the
 // bitmap file of its picture.
-#include "surface/SurfaceBitmap.h"
+#include "core/BitmapFile.h"
 #include "surface/SurfaceGeometry.h"
 #include "surface/SurfaceView.h"
 

@@ -1,6 +1,6 @@
-#include "SurfaceBitmap.h"
+#include "BitmapFile.h"
 
-#include "core/SafeFile.h"
+#include "SafeFile.h"
 
 #include <cstring>
 

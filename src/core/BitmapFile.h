@@ -1,5 +1,5 @@
 #pragma once
-// The plot's picture as a Windows bitmap: a 24-bit device-independent bitmap (rows bottom-up,
+// A picture as a Windows bitmap: a 24-bit device-independent bitmap (rows bottom-up,
 // blue, green, red, each row padded to four bytes) behind the 14-byte file header. The same bytes
 // go to a file and to the clipboard.
 #include <cstdint>
