@@ -1,6 +1,7 @@
 #include "HistogramForm.h"
 
 #include "ChartFile.h"
+#include "ChartLook.h"
 #include "ChartOptForm.h"
 #include "Statistics.h"
 #include "core/fimage.h"
@@ -10,19 +11,11 @@
 #include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QLineSeries>
 #include <QLogValueAxis>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -30,8 +23,6 @@
 
 namespace qv {
 namespace {
-
-const QColor Silver(0xC0, 0xC0, 0xC0);
 
 QAreaSeries* CreateArea(const char* name) {
     auto* series = new QAreaSeries;
@@ -43,26 +34,10 @@ QAreaSeries* CreateArea(const char* name) {
     return series;
 }
 
-QLineSeries* CreateLine(const char* name, const QColor& colour) {
-    auto* series = new QLineSeries;
-    series->setObjectName(QString::fromLatin1(name));
-    series->setPen(QPen(colour, 1));
-    return series;
-}
-
 void SetAxisLook(QAbstractAxis* axis, const QString& title) {
     axis->setTitleText(title);
     axis->setGridLineVisible(false);
     axis->setMinorGridLineVisible(false);
-}
-
-// White at the bottom, rising to silver at the top, whatever the chart's size.
-QBrush BackgroundGradient() {
-    QLinearGradient gradient(0, 1, 0, 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, Silver);
-    return gradient;
 }
 
 // Labels at round values: a step of 1, 2 or 5 times a power of ten giving about five of them.
@@ -84,29 +59,16 @@ TfrmHistogram::TfrmHistogram(IMessageSink& messages, QWidget* parent)
     CreateToolBar();
     CreateChart();
     frmChartOpt = new TfrmChartOpt(this);
+    FChartFile = std::make_unique<TChartFile>(*Chart1, this);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
-    layout->addWidget(Chart1, 1);
-
-    ChooseSaveName = [this] { return AskChartSaveName(this); };
-    AskPrinter = [this](QPrinter& printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    ShowFailure = [this](const std::string& failure) { WarnSaveFailed(this, failure); };
-    connect(btnSave, &QToolButton::clicked, this, [this] { SaveChart({}); });
-    connect(btnCopy, &QToolButton::clicked, this, &TfrmHistogram::CopyChart);
-    connect(btnPrint, &QToolButton::clicked, this, &TfrmHistogram::btnPrintClick);
+    LayOutChartWindow(*this, {ToolBar1, btnSave, btnCopy, btnPrint}, *Chart1, *FChartFile);
     connect(btnLog, &QToolButton::clicked, this, &TfrmHistogram::btnLogClick);
     connect(ToolButton3, &QToolButton::clicked, this, [this] { frmChartOpt->Edit(*Chart()); });
     connect(cmbHistogramType, &QComboBox::currentIndexChanged, this,
             &TfrmHistogram::cmbHistogramTypeChange);
 }
 
-// Out of line: the header only declares QPrinter.
+// Out of line: the header only declares TChartFile.
 TfrmHistogram::~TfrmHistogram() = default;
 
 void TfrmHistogram::CreateToolBar() {
@@ -131,18 +93,13 @@ void TfrmHistogram::CreateToolBar() {
 }
 
 void TfrmHistogram::CreateChart() {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Histogram"));
-    chart->setTitleFont(QFont(QStringLiteral("Arial"), 16));
-    chart->setTitleBrush(Qt::black);
-    chart->setBackgroundBrush(BackgroundGradient());
-    chart->setBackgroundRoundness(0);
-    chart->legend()->hide();
+    QChart* chart = NewGradientChart(QStringLiteral("Histogram"));
+    SetLargeChartTitle(*chart);
 
     Series1 = CreateArea("Series1");
-    Series2 = CreateLine("Series2", Qt::red);
-    Series3 = CreateLine("Series3", Qt::green);
-    Series4 = CreateLine("Series4", Qt::blue);
+    Series2 = NewChartLine("Series2", Qt::red);
+    Series3 = NewChartLine("Series3", Qt::green);
+    Series4 = NewChartLine("Series4", Qt::blue);
     Series5 = CreateArea("Series5");
     Series5->setName(QStringLiteral("Intensity"));
 
@@ -173,9 +130,7 @@ void TfrmHistogram::CreateChart() {
     }
     Series1->setVisible(true);
 
-    Chart1 = new QChartView(chart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing, false);
+    Chart1 = NewChartView(chart, this);
     DrawBins();
 }
 
@@ -294,35 +249,6 @@ void TfrmHistogram::ShowFileName() {
 
 QImage TfrmHistogram::RenderChart() const {
     return RenderChartView(*Chart1);
-}
-
-void TfrmHistogram::SaveChart(const QString& fileName) {
-    const QString name = fileName.isEmpty() ? ChooseSaveName() : fileName;
-    if (name.isEmpty()) return;
-    std::string failure;
-    if (!SaveChartBitmap(RenderChart(), name, failure)) ShowFailure(failure);
-}
-
-void TfrmHistogram::CopyChart() {
-    QGuiApplication::clipboard()->setImage(RenderChart());
-}
-
-QPrinter& TfrmHistogram::Printer() {
-    if (!FPrinter) FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *FPrinter;
-}
-
-void TfrmHistogram::btnPrintClick() {
-    QPrinter& printer = Printer();
-    if (!AskPrinter(printer)) return;
-    // The copies are pages of their own, so the print system must not repeat them.
-    const int copies = printer.copyCount();
-    printer.setCopyCount(1);
-    PrintChart(printer, copies);
-}
-
-void TfrmHistogram::PrintChart(QPrinter& printer, int copies) {
-    PrintChartView(*Chart1, printer, copies);
 }
 
 } // namespace qv

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QPointF>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +18,6 @@ class QChartView;
 class QComboBox;
 class QLineSeries;
 class QLogValueAxis;
-class QPrinter;
 class QToolBar;
 class QToolButton;
 class QValueAxis;
@@ -28,6 +26,7 @@ namespace qv {
 
 class IMessageSink;
 class TFImage;
+class TChartFile;
 class TfrmChartOpt;
 
 constexpr int HistogramHelpContext = 540;
@@ -50,21 +49,8 @@ public:
 
     // The chart on a white background, at the chart's size.
     QImage RenderChart() const;
-    // Saves RenderChart as BMP; an empty name asks through ChooseSaveName.
-    void SaveChart(const QString& fileName);
-    void CopyChart();
-    // Prints the chart copies times, each on its own landscape page; the printer's orientation
-    // is restored afterwards.
-    void PrintChart(QPrinter& printer, int copies);
-    // The printer of btnPrint; its settings stay from one print to the next.
-    QPrinter& Printer();
-
-    // The save dialog (an empty name cancels) and the print dialog (false cancels): replaceable
-    // so that tests need no native dialog.
-    std::function<QString()> ChooseSaveName;
-    std::function<bool(QPrinter&)> AskPrinter;
-    // Shows why a save failed (a warning box unless replaced).
-    std::function<void(const std::string&)> ShowFailure;
+    // What the Save, Copy and Print buttons do.
+    TChartFile& ChartFile() { return *FChartFile; }
 
     QToolBar* ToolBar1;
     QToolButton* btnSave;
@@ -93,7 +79,6 @@ private:
     // Series1 … Series5 shown or hidden.
     void ShowSeries(const bool (&shown)[5]);
     void btnLogClick();
-    void btnPrintClick();
     void ShowFileName();
     // Draws the bins as steps on the current vertical axis and fits both axes to them.
     void DrawBins();
@@ -106,7 +91,7 @@ private:
     QValueAxis* FAxisX;
     QValueAxis* FLinearY;
     QLogValueAxis* FLogY;
-    std::unique_ptr<QPrinter> FPrinter;
+    std::unique_ptr<TChartFile> FChartFile;
 };
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #include "LinePlotForm.h"
 
 #include "ChartFile.h"
+#include "ChartLook.h"
 #include "ChartOptForm.h"
 #include "view/ChartSteps.h"
 #include "view/HelpViewer.h"
@@ -18,24 +19,6 @@
 
 namespace qv {
 namespace {
-
-const QColor Silver(0xC0, 0xC0, 0xC0);
-
-QLineSeries* CreateLine(const char* name, const QColor& colour) {
-    auto* series = new QLineSeries;
-    series->setObjectName(QString::fromLatin1(name));
-    series->setPen(QPen(colour, 1));
-    return series;
-}
-
-// White at the bottom, rising to silver at the top, whatever the chart's size.
-QBrush BackgroundGradient() {
-    QLinearGradient gradient(0, 1, 0, 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, Silver);
-    return gradient;
-}
 
 QList<QPointF> Numbered(const std::vector<double>& values) {
     QList<QPointF> points;
@@ -84,18 +67,13 @@ void TfrmLinePlot::CreateToolBar() {
 }
 
 void TfrmLinePlot::CreateChart() {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Line Plot"));
-    chart->setTitleFont(QFont(QStringLiteral("Arial"), 16));
-    chart->setTitleBrush(Qt::black);
-    chart->setBackgroundBrush(BackgroundGradient());
-    chart->setBackgroundRoundness(0);
-    chart->legend()->hide();
+    QChart* chart = NewGradientChart(QStringLiteral("Line Plot"));
+    SetLargeChartTitle(*chart);
 
-    Series1 = CreateLine("Series1", Qt::black);
-    Series2 = CreateLine("Series2", Qt::red);
-    Series3 = CreateLine("Series3", Qt::green);
-    Series4 = CreateLine("Series4", Qt::blue);
+    Series1 = NewChartLine("Series1", Qt::black);
+    Series2 = NewChartLine("Series2", Qt::red);
+    Series3 = NewChartLine("Series3", Qt::green);
+    Series4 = NewChartLine("Series4", Qt::blue);
 
     FAxisX = new QValueAxis(this);
     FAxisY = new QValueAxis(this);
@@ -117,9 +95,7 @@ void TfrmLinePlot::CreateChart() {
     }
     Series1->setVisible(true);
 
-    Chart1 = new QChartView(chart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setRenderHint(QPainter::Antialiasing, false);
+    Chart1 = NewChartView(chart, this);
 }
 
 QChart* TfrmLinePlot::Chart() const {

@@ -1,6 +1,7 @@
 #include "PhotometryChartForm.h"
 
 #include "ChartFile.h"
+#include "ChartLook.h"
 #include "ChartOptForm.h"
 #include "PhotometryForm.h"
 #include "view/HelpViewer.h"
@@ -16,19 +17,6 @@
 #include <algorithm>
 
 namespace qv {
-namespace {
-
-// White at the bottom, rising to silver at the top, whatever the chart's size.
-QBrush BackgroundGradient() {
-    QLinearGradient gradient(0, 1, 0, 0);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor(0xC0, 0xC0, 0xC0));
-    return gradient;
-}
-
-} // namespace
-
 TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmPhotometryChart"));
@@ -56,17 +44,11 @@ TfrmPhotometryChart::TfrmPhotometryChart(QWidget* parent)
 TfrmPhotometryChart::~TfrmPhotometryChart() = default;
 
 void TfrmPhotometryChart::CreateChart() {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Photometry"));
-    chart->setBackgroundBrush(BackgroundGradient());
-    chart->setBackgroundRoundness(0);
+    QChart* chart = NewGradientChart(QStringLiteral("Photometry"));
     chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
-    chart->legend()->hide();
 
-    Series1 = new QLineSeries;
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setPen(QPen(Qt::blue, 1));
+    Series1 = NewChartLine("Series1", Qt::blue);
     Series1->setPointsVisible(true);
     Series1->setMarkerSize(2);
     Series2 = new QScatterSeries;
@@ -95,8 +77,7 @@ void TfrmPhotometryChart::CreateChart() {
     }
     Series2->setVisible(false);
 
-    Chart1 = new QChartView(chart, this);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1 = NewChartView(chart, this);
 }
 
 QChart* TfrmPhotometryChart::Chart() const {

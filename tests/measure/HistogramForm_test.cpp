@@ -5,6 +5,7 @@
 #include "MeasureImages.h"
 #include "app/MainWindowFixture.h"
 #include "core/errors.h"
+#include "measure/ChartFile.h"
 #include "measure/ChartOptForm.h"
 #include "support/TempDir.h"
 #include "view/ChartSteps.h"
@@ -196,7 +197,7 @@ TEST_F(HistogramFormTest, SaveWritesTheChartAsABitmapAndCopyPutsItOnTheClipboard
     EXPECT_EQ(chart.size(), Form.Chart1->size());
 
     const std::string name = Files.File("chart.bmp");
-    Form.ChooseSaveName = [&] { return QString::fromStdString(name); };
+    Form.ChartFile().ChooseSaveName = [&] { return QString::fromStdString(name); };
     Form.btnSave->click();
     FIBITMAP* dib = FreeImage_Load(FIF_BMP, name.c_str());
     ASSERT_NE(dib, nullptr);
@@ -223,7 +224,7 @@ TEST_F(HistogramFormTest, PrintPutsEachCopyOnItsOwnLandscapePageAndRestoresTheOr
     Fill(8, 8, 24, [](int x, int y, int c) { return x * 30 + y + c; });
     const std::string pdf = Files.File("chart.pdf");
     bool offered = false;
-    Form.AskPrinter = [&](QPrinter& printer) {
+    Form.ChartFile().AskPrinter = [&](QPrinter& printer) {
         offered = true;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
@@ -233,7 +234,7 @@ TEST_F(HistogramFormTest, PrintPutsEachCopyOnItsOwnLandscapePageAndRestoresTheOr
     };
     Form.btnPrint->click();
     ASSERT_TRUE(offered);
-    EXPECT_EQ(Form.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(Form.ChartFile().Printer().pageLayout().orientation(), QPageLayout::Portrait);
     const std::string text = ReadAll(pdf);
     const std::regex page(R"(/Type\s*/Page[^s])");
     EXPECT_EQ(
@@ -246,7 +247,7 @@ TEST_F(HistogramFormTest, PrintPutsEachCopyOnItsOwnLandscapePageAndRestoresTheOr
 
     // A cancelled print dialog prints nothing.
     std::filesystem::remove(pdf);
-    Form.AskPrinter = [](QPrinter&) { return false; };
+    Form.ChartFile().AskPrinter = [](QPrinter&) { return false; };
     Form.btnPrint->click();
     EXPECT_FALSE(std::filesystem::exists(pdf));
 }
