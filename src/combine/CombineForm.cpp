@@ -2,13 +2,16 @@
 
 #include "adjust/AdjustSession.h"
 #include "view/HelpViewer.h"
+#include "view/KivSpin.h"
 #include "view/SystemFont.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace qv {
 
@@ -45,6 +48,30 @@ TCombineForm::TCombineForm(IMessageSink& messages, QWidget* parent, const QStrin
 }
 
 TCombineForm::~TCombineForm() = default;
+
+void TCombineForm::LayOutDialog(QLayout* inputs, QWidget* leftButton) {
+    auto* body = new QHBoxLayout;
+    body->addLayout(inputs);
+    body->addWidget(grpPreview, 1);
+    auto* buttons = new QHBoxLayout;
+    if (leftButton) buttons->addWidget(leftButton);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+}
+
+void TCombineForm::ConnectChannels(const std::function<void(int)>& opened,
+                                   const std::function<void()>& changed) {
+    for (int i = 0; i < Channels(); ++i) {
+        // Connected after the base's own load, so the input is there when opened runs.
+        connect(Channel(i).Open, &QPushButton::clicked, this, [opened, i] { opened(i); });
+        for (TKivSpin* spin : {Channel(i).Intensity, Channel(i).OffX, Channel(i).OffY})
+            connect(spin, &TKivSpin::Change, this, changed);
+    }
+}
 
 bool TCombineForm::OpenChannel(int i) {
     const QString name = ChooseCombineFile(this);

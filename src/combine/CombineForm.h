@@ -15,12 +15,14 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 
@@ -69,6 +71,13 @@ protected:
     // OK: the whole image by rows at the output depth (24 or 48), then the new image named name.
     void RunCombination(TCombineRow rows, int width, int height, int bpp,
                         const std::string& name);
+    // The dialog's body: the inputs on the left, the preview group on the right, and the button
+    // row below (leftButton, when given, at its left; OK and Cancel at its right).
+    void LayOutDialog(QLayout* inputs, QWidget* leftButton);
+    // After the base has loaded input i, opened(i) follows; changed follows any change of an
+    // input's intensity or offsets.
+    void ConnectChannels(const std::function<void(int)>& opened,
+                         const std::function<void()>& changed);
     // Enables the dialog's controls for its state; called when a run starts and ends.
     virtual void EnableControls() = 0;
     void reject() override;

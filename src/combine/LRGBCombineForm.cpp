@@ -1,7 +1,6 @@
 #include "LRGBCombineForm.h"
 
 #include "adjust/AdjustSession.h"
-#include "view/KivSpin.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -104,25 +103,11 @@ TfrmLRGBCombine::TfrmLRGBCombine(IMessageSink& messages, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addWidget(PageControl1);
     left->addWidget(grpStatus);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left);
-    body->addWidget(grpPreview, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnAlign);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    LayOutDialog(left, btnAlign);
 
-    for (int i = 0; i < 4; ++i) {
-        connect(Channel(i).Open, &QPushButton::clicked, this, [this, i] { btnOpenClick(i); });
-        for (TKivSpin* spin : {Channel(i).Intensity, Channel(i).OffX, Channel(i).OffY})
-            connect(spin, &TKivSpin::Change, this, [this] {
-                if (chkPreview->isChecked()) Timer1->start();
-            });
-    }
+    ConnectChannels([this](int i) { btnOpenClick(i); }, [this] {
+        if (chkPreview->isChecked()) Timer1->start();
+    });
     for (QRadioButton* r : {radHSL, radLab})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on) SettingChanged();

@@ -1,7 +1,6 @@
 #include "RGBCombineForm.h"
 
 #include "adjust/AdjustSession.h"
-#include "view/KivSpin.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -57,23 +56,10 @@ TfrmRGBCombine::TfrmRGBCombine(IMessageSink& messages, QWidget* parent)
     for (int i = 0; i < 3; ++i) inputs->addWidget(Channel(i).Group);
     inputs->addWidget(grpOutput);
     inputs->addStretch(1);
-    auto* body = new QHBoxLayout;
-    body->addLayout(inputs);
-    body->addWidget(grpPreview, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
+    LayOutDialog(inputs, nullptr);
 
-    for (int i = 0; i < 3; ++i) {
-        // The base opens the file; the check of the buttons and the preview follow it here.
-        connect(Channel(i).Open, &QPushButton::clicked, this, [this, i] { btnOpenClick(i); });
-        for (TKivSpin* spin : {Channel(i).Intensity, Channel(i).OffX, Channel(i).OffY})
-            connect(spin, &TKivSpin::Change, this, &TfrmRGBCombine::InputChanged);
-    }
+    // The base opens the file; the check of the buttons and the preview follow it here.
+    ConnectChannels([this](int i) { btnOpenClick(i); }, [this] { InputChanged(); });
     connect(btnPreview, &QPushButton::clicked, this, &TfrmRGBCombine::btnPreviewClick);
     connect(btnZoomIn, &QPushButton::clicked, this, &TfrmRGBCombine::btnZoomInClick);
     connect(btnZoomOut, &QPushButton::clicked, this, &TfrmRGBCombine::btnZoomOutClick);
