@@ -1,7 +1,6 @@
 #include "IPTCForm.h"
 
 #include "core/ImgData.h"
-#include "core/errors.h"
 #include "view/DialogButtons.h"
 #include "view/HelpViewer.h"
 #include "view/SystemFont.h"
@@ -39,7 +38,8 @@ QLineEdit* DatePart(QWidget* page, const char* name, int length) {
 
 } // namespace
 
-TfrmIPTC::TfrmIPTC(IMessageSink& messages, QWidget* parent) : QDialog(parent), FMessages(messages) {
+TfrmIPTC::TfrmIPTC(IMessageSink& messages, QWidget* parent)
+    : TMetadataEditForm(messages, parent) {
     setObjectName(QStringLiteral("frmIPTC"));
     setWindowTitle(QStringLiteral("IPTC Data"));
     ApplySystemFont(this);
@@ -96,11 +96,6 @@ TfrmIPTC::TfrmIPTC(IMessageSink& messages, QWidget* parent) : QDialog(parent), F
         {edtOTR, "TransmissionRef"},
     };
 
-    chkKeepDate = new QCheckBox(QStringLiteral("Keep the original date and time"), this);
-    chkKeepDate->setObjectName(QStringLiteral("chkKeepDate"));
-    chkKeepDate->setChecked(true);
-    btnUpdate = new QPushButton(QStringLiteral("Update"), this);
-    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     const TDialogButtons buttons = MakeDialogButtons(this, false);
     btnOK = buttons.OK;
     buttons.Box->addButton(btnUpdate, QDialogButtonBox::ActionRole);
@@ -110,7 +105,6 @@ TfrmIPTC::TfrmIPTC(IMessageSink& messages, QWidget* parent) : QDialog(parent), F
     layout->addWidget(chkKeepDate);
     layout->addWidget(buttons.Box);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnUpdate, &QPushButton::clicked, this, &TfrmIPTC::btnUpdateClick);
 }
 
 QWidget* TfrmIPTC::AddPage(const char* caption) {
@@ -146,8 +140,7 @@ void TfrmIPTC::SetFieldText(const TField& field, const QString& text) {
 }
 
 void TfrmIPTC::LoadIptcView(TimgData& data, const std::string& name) {
-    FData = &data;
-    FName = name;
+    Bind(data, name);
     for (const TField& field : FFields)
         SetFieldText(field, {});
     for (QLineEdit* edit : {edtYear, edtMonth, edtDay})
@@ -166,22 +159,14 @@ void TfrmIPTC::LoadIptcView(TimgData& data, const std::string& name) {
     edtDay->setText(date.mid(6, 2));
 }
 
-void TfrmIPTC::btnUpdateClick() {
-    if (!FData) return;
+bool TfrmIPTC::WriteEdits(TimgData& data, const std::string& name, bool keepDate,
+                          std::string& reason) {
     TIptcValues values;
     for (const TField& field : FFields)
         values.emplace_back(field.Tag, FieldText(field).toStdString());
     values.emplace_back(DateTag,
                         (edtYear->text() + edtMonth->text() + edtDay->text()).toStdString());
-    std::string reason;
-    if (!FData->UpdateIptc(FName, values, chkKeepDate->isChecked(), reason))
-        ShowError(FMessages, reason);
-}
-
-void TfrmIPTC::hideEvent(QHideEvent* event) {
-    // The image may go once the view is closed.
-    FData = nullptr;
-    QDialog::hideEvent(event);
+    return data.UpdateIptc(name, values, keepDate, reason);
 }
 
 } // namespace qv

@@ -1,12 +1,12 @@
 #pragma once
 // TfrmIPTC: the modal IPTC view and editor of the current image: caption, keywords, categories,
 // credits and origin on five tabs; Update writes them into the image's file.
-#include <QDialog>
+#include "MetadataEditForm.h"
+
 #include <string>
 #include <utility>
 #include <vector>
 
-class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,12 +15,9 @@ class QWidget;
 
 namespace qv {
 
-class IMessageSink;
-class TimgData;
-
 constexpr int IPTCHelpContext = 470;
 
-class TfrmIPTC : public QDialog {
+class TfrmIPTC : public TMetadataEditForm {
     Q_OBJECT
 public:
     explicit TfrmIPTC(IMessageSink& messages, QWidget* parent = nullptr);
@@ -51,12 +48,11 @@ public:
     QLineEdit* edtState;
     QLineEdit* edtCountry;
     QLineEdit* edtOTR;
-    QCheckBox* chkKeepDate;
-    QPushButton* btnUpdate;
     QPushButton* btnOK;
 
 protected:
-    void hideEvent(QHideEvent* event) override;
+    bool WriteEdits(TimgData& data, const std::string& name, bool keepDate,
+                    std::string& reason) override;
 
 private:
     // A field's control (an edit or a memo) and its tag name; the date is apart.
@@ -68,12 +64,8 @@ private:
     void CreateDate(QWidget* page);
     QString FieldText(const TField& field) const;
     void SetFieldText(const TField& field, const QString& text);
-    void btnUpdateClick();
 
-    IMessageSink& FMessages;
     std::vector<TField> FFields;
-    TimgData* FData = nullptr;
-    std::string FName;
 };
 
 } // namespace qv

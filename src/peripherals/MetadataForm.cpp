@@ -1,7 +1,6 @@
 #include "MetadataForm.h"
 
 #include "core/ImgData.h"
-#include "core/errors.h"
 #include "view/DialogButtons.h"
 #include "view/HelpViewer.h"
 #include "view/SystemFont.h"
@@ -19,7 +18,7 @@
 namespace qv {
 
 TfrmMetaData::TfrmMetaData(IMessageSink& messages, QWidget* parent)
-    : QDialog(parent), FMessages(messages) {
+    : TMetadataEditForm(messages, parent) {
     setObjectName(QStringLiteral("frmMetaData"));
     setWindowTitle(QStringLiteral("EXIF Data"));
     ApplySystemFont(this);
@@ -42,11 +41,6 @@ TfrmMetaData::TfrmMetaData(IMessageSink& messages, QWidget* parent)
     memComments = new QPlainTextEdit(commentPage);
     memComments->setObjectName(QStringLiteral("memComments"));
     memComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    chkKeepDate = new QCheckBox(QStringLiteral("Keep the original date and time"), commentPage);
-    chkKeepDate->setObjectName(QStringLiteral("chkKeepDate"));
-    chkKeepDate->setChecked(true);
-    btnUpdate = new QPushButton(QStringLiteral("Update"), commentPage);
-    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
     auto* commentRow = new QHBoxLayout;
     commentRow->addWidget(chkKeepDate, 1);
     commentRow->addWidget(btnUpdate);
@@ -61,7 +55,6 @@ TfrmMetaData::TfrmMetaData(IMessageSink& messages, QWidget* parent)
     layout->addWidget(PageControl1, 1);
     layout->addWidget(buttons.Box);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnUpdate, &QPushButton::clicked, this, &TfrmMetaData::btnUpdateClick);
 }
 
 void TfrmMetaData::AddRow(const std::string& caption, const std::string& data) {
@@ -69,8 +62,7 @@ void TfrmMetaData::AddRow(const std::string& caption, const std::string& data) {
 }
 
 void TfrmMetaData::LoadExifView(TimgData& data, const std::string& name) {
-    FData = &data;
-    FName = name;
+    Bind(data, name);
     lstData->clear();
     memComments->clear();
     // Without EXIF the view stays empty, whatever else the file holds.
@@ -85,18 +77,9 @@ void TfrmMetaData::LoadExifView(TimgData& data, const std::string& name) {
     if (data.HasComment()) memComments->setPlainText(QString::fromStdString(data.Comment()));
 }
 
-void TfrmMetaData::btnUpdateClick() {
-    if (!FData) return;
-    std::string reason;
-    if (!FData->UpdateComment(FName, memComments->toPlainText().toStdString(),
-                              chkKeepDate->isChecked(), reason))
-        ShowError(FMessages, reason);
-}
-
-void TfrmMetaData::hideEvent(QHideEvent* event) {
-    // The image may go once the view is closed.
-    FData = nullptr;
-    QDialog::hideEvent(event);
+bool TfrmMetaData::WriteEdits(TimgData& data, const std::string& name, bool keepDate,
+                              std::string& reason) {
+    return data.UpdateComment(name, memComments->toPlainText().toStdString(), keepDate, reason);
 }
 
 } // namespace qv

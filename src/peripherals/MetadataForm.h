@@ -2,10 +2,10 @@
 // TfrmMetaData: the modal EXIF view of the current image: every EXIF tag with its value (the
 // camera maker's own tags after a separating row), and the JPEG comment, which Update writes into
 // the image's file.
-#include <QDialog>
+#include "MetadataEditForm.h"
+
 #include <string>
 
-class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -13,13 +13,10 @@ class QTreeWidget;
 
 namespace qv {
 
-class IMessageSink;
-class TimgData;
-
 constexpr int MetaDataHelpContext = 460;
 inline constexpr const char* MakerSpecificRow = "--- Maker Specific Data ---";
 
-class TfrmMetaData : public QDialog {
+class TfrmMetaData : public TMetadataEditForm {
     Q_OBJECT
 public:
     explicit TfrmMetaData(IMessageSink& messages, QWidget* parent = nullptr);
@@ -31,20 +28,14 @@ public:
     QTabWidget* PageControl1;
     QTreeWidget* lstData;
     QPlainTextEdit* memComments;
-    QCheckBox* chkKeepDate;
-    QPushButton* btnUpdate;
     QPushButton* btnOK;
 
 protected:
-    void hideEvent(QHideEvent* event) override;
+    bool WriteEdits(TimgData& data, const std::string& name, bool keepDate,
+                    std::string& reason) override;
 
 private:
     void AddRow(const std::string& caption, const std::string& data);
-    void btnUpdateClick();
-
-    IMessageSink& FMessages;
-    TimgData* FData = nullptr;
-    std::string FName;
 };
 
 } // namespace qv
