@@ -84,15 +84,18 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
     TRecordingSink messages;
     TFImage image(messages);
     if (image.LoadFromFile(input) < 0) return Reason(messages, input + ": cannot be read");
-    for (const TRecipeStep& step : steps) {
+    for (TRecipeStep step : steps) {
         const std::string name(step.Command->Name);
-        if (!IsProcessingKind(image.Kind()) ||
-            (step.Command->ColourOnly && image.Kind() != TImageKind::RGB24 &&
-             image.Kind() != TImageKind::RGB48))
+        const bool colour = image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
+        if (!IsProcessingKind(image.Kind()) || (step.Command->ColourOnly && !colour) ||
+            (step.Command->GreyOnly && colour))
             return input + ": " + name + " does not work on " + KindName(image.Kind()) +
                    " images";
-        if (!step.Command->Run(step.Values, image, TProgress()))
-            return input + ": " + name + " failed (not enough memory, or the image is beyond it)";
+        std::string error;
+        if (!ReadStepInputs(step, error)) return input + ": " + error;
+        if (!step.Command->Run(step.Values, step.Inputs.get(), image, TProgress(), error))
+            return input + ": " + name + " failed (" +
+                   (error.empty() ? "not enough memory, or the image is beyond it" : error) + ")";
         AddHistoryEntry(image, FormatRecipeLine(step));
     }
     if (const std::string refusal = image.SaveRefusal(output); !refusal.empty()) return refusal;

@@ -1,5 +1,5 @@
 // The table of every command a recipe can name: one description per parameter record, in the
-// order of the Process menu, then the Image menu's size changes.
+// order of the Process menu, then the Image menu's size changes and calibration.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConThreads.h"
@@ -23,6 +23,7 @@
 #include "geometry/Rotate.h"
 #include "geometry/SizeChange.h"
 #include "measure/Statistics.h"
+#include "stack/Calibrate.h"
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
@@ -134,6 +135,35 @@ std::vector<TField<TDeconvParams>> DeconvFields() {
 template <TDeconvMethod Method>
 bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress) {
     return RunDeconvolution(Method, params, image, progress);
+}
+
+// Calibration frames, read once for a run and shared by its images.
+struct TCalibrationInputs final : TStepInputs {
+    TCalibrationFrames Frames;
+    float FlatMean = 1;
+};
+
+std::shared_ptr<const TStepInputs> ReadCalibrationFrames(const TCalibrateParams& params,
+                                                         std::string& error) {
+    TRecordingSink sink;
+    auto inputs = std::make_shared<TCalibrationInputs>();
+    if (LoadCalibrationFrames(sink, params, 0, 0, inputs->Frames)) {
+        if (inputs->Frames.Flat) inputs->FlatMean = FlatMean(*inputs->Frames.Flat);
+        return inputs;
+    }
+    error = sink.Texts().empty() ? "the frames cannot be read" : sink.Texts().back();
+    return nullptr;
+}
+
+// As the dialog's OK: the samples calibrated, then the display range over them.
+bool RunCalibrate(const TCalibrateParams&, const TStepInputs& inputs, TFImage& image,
+                  const TProgress& progress, std::string& error) {
+    const auto& calibration = static_cast<const TCalibrationInputs&>(inputs);
+    error = CalibrateImage(image, calibration.Frames, calibration.FlatMean);
+    progress.Set(1);
+    if (!error.empty()) return false;
+    image.ComputeDisplayRange();
+    return true;
 }
 
 std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
@@ -268,6 +298,17 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         [](const TRotateParams& p, TFImage& image, const TProgress& progress) {
             return RunSizeChange(RotateCommand(p), image, progress);
         }));
+    table.push_back(Command<TCalibrateParams>(
+        "calibrate", "acnImageCalibrate",
+        std::vector<TField<TCalibrateParams>>{
+            Path("dark", &TCalibrateParams::Dark, &TCalibrateParams::DarkFile),
+            Path("bias", &TCalibrateParams::Bias, &TCalibrateParams::BiasFile),
+            Path("flat", &TCalibrateParams::Flat, &TCalibrateParams::FlatFile)},
+        ReadCalibrationFrames, RunCalibrate, [](const TCalibrateParams& p) {
+            return p.Dark || p.Bias || p.Flat ? std::string()
+                                              : std::string("a dark, bias or flat frame is needed");
+        }));
+    table.back()->GreyOnly = true;
     return table;
 }
 
