@@ -48,6 +48,15 @@ struct TFieldRule {
     TFieldKind EntryKind = TFieldKind::Real; // List: how each entry is written
 };
 
+class TPlaneStore;
+
+// What a step's run has besides its record and the image.
+struct TRunContext {
+    const TStepInputs* Inputs = nullptr; // as the command's ReadInputs gave them
+    TPlaneStore* Planes = nullptr;       // working planes to fill again; null: fresh ones
+    std::string Error;                   // why the run failed, when it can say
+};
+
 // A command as the batch program runs it.
 class TRecipeCommand {
 public:
@@ -68,11 +77,10 @@ public:
     virtual std::shared_ptr<const TStepInputs> ReadInputs(const TFieldValues& values,
                                                           std::string& error) const = 0;
     // The command over the image, as the window's worker runs it, with the result written back
-    // and the display range recomputed; inputs as ReadInputs gave them. False when cancelled,
-    // without memory or when the image does not suit the inputs: the image is then as it was,
-    // and error may say why.
-    virtual bool Run(const TFieldValues& values, const TStepInputs* inputs, TFImage& image,
-                     const TProgress& progress, std::string& error) const = 0;
+    // and the display range recomputed. False when cancelled, without memory or when the image
+    // does not suit the inputs: the image is then as it was, and context.Error may say why.
+    virtual bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
+                     TRunContext& context) const = 0;
 };
 
 // A parsed line: the command, a value for every field, and once read the step's inputs.

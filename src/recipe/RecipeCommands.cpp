@@ -49,7 +49,8 @@ template <class P> std::string Invalid(const P& params, const char* text) {
 
 // Brightness and contrast rewrite the image's own pixels through tables made from its mean level,
 // as the dialog's apply thread does; a grey image's display range then follows its new data.
-bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress) {
+bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress,
+               TRunContext&) {
     TSilentSink quiet;
     const auto setup = BuildBriConSetup(params, FactsOf(image), MeanLevel(image, quiet));
     const TPixelRows pixels = PixelRowsOf(image);
@@ -79,7 +80,7 @@ bool RunDeconvolution(TDeconvMethod method, const TDeconvParams& params, TFImage
 }
 
 // Wavelets: the layers decomposed from the image, as the dialog does when it opens.
-bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress) {
+bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress, TRunContext&) {
     const TImageFacts facts = FactsOf(image);
     TImagePlanes planes(facts);
     auto layers = std::make_shared<TWaveletLayers>(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3);
@@ -133,7 +134,8 @@ std::vector<TField<TDeconvParams>> DeconvFields() {
 }
 
 template <TDeconvMethod Method>
-bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress) {
+bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress,
+                      TRunContext&) {
     return RunDeconvolution(Method, params, image, progress);
 }
 
@@ -156,12 +158,12 @@ std::shared_ptr<const TStepInputs> ReadCalibrationFrames(const TCalibrateParams&
 }
 
 // As the dialog's OK: the samples calibrated, then the display range over them.
-bool RunCalibrate(const TCalibrateParams&, const TStepInputs& inputs, TFImage& image,
-                  const TProgress& progress, std::string& error) {
-    const auto& calibration = static_cast<const TCalibrationInputs&>(inputs);
-    error = CalibrateImage(image, calibration.Frames, calibration.FlatMean);
+bool RunCalibrate(const TCalibrateParams&, TFImage& image, const TProgress& progress,
+                  TRunContext& context) {
+    const auto& calibration = static_cast<const TCalibrationInputs&>(*context.Inputs);
+    context.Error = CalibrateImage(image, calibration.Frames, calibration.FlatMean);
     progress.Set(1);
-    if (!error.empty()) return false;
+    if (!context.Error.empty()) return false;
     image.ComputeDisplayRange();
     return true;
 }
@@ -286,7 +288,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
             Number("height", &TResizeParams::Height, 1, 65535),
             Choice("kernel", &TResizeParams::Kernel,
                    {"nearest", "bilinear", "bicubic", "mitchell", "lagrange", "bspline"})},
-        [](const TResizeParams& p, TFImage& image, const TProgress& progress) {
+        [](const TResizeParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(ResizeCommand(p), image, progress);
         },
         [](const TResizeParams& p) {
@@ -295,7 +297,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
     table.push_back(Command<TRotateParams>(
         "rotate", "acnImageRotate",
         std::vector<TField<TRotateParams>>{Number("angle", &TRotateParams::Angle, -360, 360)},
-        [](const TRotateParams& p, TFImage& image, const TProgress& progress) {
+        [](const TRotateParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(RotateCommand(p), image, progress);
         }));
     table.push_back(Command<TCalibrateParams>(

@@ -17,7 +17,7 @@ template <class P> struct TField {
 
 template <class P> class TTypedCommand final : public TRecipeCommand {
 public:
-    using TRun = std::function<bool(const P&, TFImage&, const TProgress&)>;
+    using TRun = std::function<bool(const P&, TFImage&, const TProgress&, TRunContext&)>;
     using TCheck = std::function<std::string(const P&)>;
 
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
@@ -41,16 +41,13 @@ public:
         return values;
     }
 
-    // A command that reads files besides the image: read gives its inputs once for a run, run
-    // then takes them with each image (and says why an image does not suit them).
+    // A command that reads files besides the image: read gives its inputs once for a run, which
+    // each image's run then finds in its context.
     using TReadInputs = std::function<std::shared_ptr<const TStepInputs>(const P&, std::string&)>;
-    using TRunWith = std::function<bool(const P&, const TStepInputs&, TFImage&, const TProgress&,
-                                        std::string&)>;
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
-                  TReadInputs read, TRunWith run, TCheck check)
-        : TTypedCommand(name, action, std::move(fields), TRun(), std::move(check)) {
+                  TReadInputs read, TRun run, TCheck check)
+        : TTypedCommand(name, action, std::move(fields), std::move(run), std::move(check)) {
         FReadInputs = std::move(read);
-        FRunWith = std::move(run);
     }
 
     TFieldValues Defaults() const override { return Values(FDefaults); }
@@ -61,21 +58,19 @@ public:
                                                   std::string& error) const override {
         return FReadInputs ? FReadInputs(Record(values), error) : nullptr;
     }
-    bool Run(const TFieldValues& values, const TStepInputs* inputs, TFImage& image,
-             const TProgress& progress, std::string& error) const override {
-        if (!FRunWith) return FRun(Record(values), image, progress);
-        if (!inputs) {
-            error = "its files have not been read";
+    bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
+             TRunContext& context) const override {
+        if (FReadInputs && !context.Inputs) {
+            context.Error = "its files have not been read";
             return false;
         }
-        return FRunWith(Record(values), *inputs, image, progress, error);
+        return FRun(Record(values), image, progress, context);
     }
 
 private:
     std::vector<TField<P>> FFields;
     TRun FRun;
     TReadInputs FReadInputs;
-    TRunWith FRunWith;
     TCheck FCheck;
     P FDefaults;
 };

@@ -77,9 +77,10 @@ TEST_F(BatchRunTest, AFolderWithAnUnreadableFileProcessesTheOthers) {
         TSilentSink sink;
         TFImage expected(sink), written(sink);
         ASSERT_GE(expected.LoadFromFile(In.File("night/" + name)), 0);
-        std::string error;
-        for (const TRecipeStep& step : options.Steps)
-            ASSERT_TRUE(step.Command->Run(step.Values, nullptr, expected, TProgress(), error));
+        for (const TRecipeStep& step : options.Steps) {
+            TRunContext fresh; // planes of its own for every step
+            ASSERT_TRUE(step.Command->Run(step.Values, expected, TProgress(), fresh));
+        }
         ASSERT_GE(written.LoadFromFile(Out.File(name)), 0) << name;
         ASSERT_EQ(written.Width, 40);
         bool same = true;
