@@ -56,7 +56,7 @@ TEST(ThreadHelper, WrittenBackValuesAreClampedThenRoundedTiesToEven) {
 TEST(ThreadHelper, WordRowsEqualTheSampleBySampleRounding) {
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<float> values = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, -0.0f,
-                                 1e-40f, -1e-40f, 1e30f, 65535.5f, 65535.49f, 65536, -0.5f};
+                                 1e-40f, -1e-40f, 1e30f, 65535.5f, 65535.49f, 65536, -0.5f, 0.49999997f};
     for (int k = 0; k < 600; ++k) values.push_back(k + 0.5f);
     for (int k = 65000; k < 65535; ++k) values.push_back(k + 0.5f);
     for (int k = 0; k < 300; ++k) values.push_back(k * 218.4567f);

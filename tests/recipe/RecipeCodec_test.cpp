@@ -83,8 +83,8 @@ TEST(RecipeCodec, FileNamesReadBackWhole) {
         {R"(calibrate dark="/night/my frames/dark=1:a.fits")",
          R"(calibrate dark="/night/my frames/dark=1:a.fits" bias="" flat="")"},
         {R"(calibrate "d 1:2.fits"::flat.fits)", R"(calibrate dark="d 1:2.fits" bias="" flat="flat.fits")"},
-        {R"(calibrate  flat="say "hi" \ now.fits"  bias=b.fit)",
-         R"(calibrate dark="" bias="b.fit" flat="say "hi" \ now.fits")"},
+        {R"(calibrate  flat="say \"hi\" \\ now.fits"  bias=b.fit)",
+         R"(calibrate dark="" bias="b.fit" flat="say \"hi\" \\ now.fits")"},
     };
     for (const auto& [line, full] : cases) {
         EXPECT_EQ(Parsed(line), full) << line;
