@@ -71,8 +71,7 @@ constexpr TProcessCommand Table[] = {
     {"acnProcessVanCittert", &MakeForm<TfrmVanCittert>, &LineOf<TfrmVanCittert>},
     {"acnImageResize", &MakeForm<TfrmResize>, &LineOf<TfrmResize>},
     {"acnImageRotate", &MakeForm<TfrmRotate>, &LineOf<TfrmRotate>},
-    // Calibration reads its frames from files, which a recipe line does not carry yet.
-    {"acnImageCalibrate", &MakeForm<TfrmCalibrate>, nullptr},
+    {"acnImageCalibrate", &MakeForm<TfrmCalibrate>, &LineOf<TfrmCalibrate>},
 };
 
 } // namespace

@@ -25,7 +25,7 @@ bool ReadCommand(const std::vector<std::string>& arguments, std::size_t& i,
     }
     TRecipeStep step;
     std::string error;
-    if (!ParseRecipeLine(text, step, error)) {
+    if (!ParseRecipeLine(text, step, error) || !ReadStepInputs(step, error)) {
         line.Error = "--" + name + ": " + error;
         return false;
     }

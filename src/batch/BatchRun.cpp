@@ -4,6 +4,7 @@
 #include "core/FITSHistory.h"
 #include "core/ThreadPool.h"
 #include "core/fimage.h"
+#include "recipe/RecipeRuns.h"
 
 #include <algorithm>
 #include <atomic>
@@ -77,22 +78,31 @@ std::string OutputName(const std::string& input, const std::string& folder) {
 }
 
 std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>& steps,
-                        const std::string& output) {
+                        const std::string& output, TPlaneStore* planes) {
+    TPlaneStore own;
+    TPlaneStore& store = planes ? *planes : own;
     std::error_code error;
     if (fs::equivalent(input, output, error))
         return input + ": the result would replace the file itself";
     TRecordingSink messages;
     TFImage image(messages);
     if (image.LoadFromFile(input) < 0) return Reason(messages, input + ": cannot be read");
-    for (const TRecipeStep& step : steps) {
+    for (TRecipeStep step : steps) {
         const std::string name(step.Command->Name);
-        if (!IsProcessingKind(image.Kind()) ||
-            (step.Command->ColourOnly && image.Kind() != TImageKind::RGB24 &&
-             image.Kind() != TImageKind::RGB48))
+        const bool colour = image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
+        if (!IsProcessingKind(image.Kind()) || (step.Command->ColourOnly && !colour) ||
+            (step.Command->GreyOnly && colour))
             return input + ": " + name + " does not work on " + KindName(image.Kind()) +
                    " images";
-        if (!step.Command->Run(step.Values, image, TProgress()))
-            return input + ": " + name + " failed (not enough memory, or the image is beyond it)";
+        TRunContext context;
+        if (!ReadStepInputs(step, context.Error)) return input + ": " + context.Error;
+        context.Inputs = step.Inputs.get();
+        context.Planes = &store;
+        if (!step.Command->Run(step.Values, image, TProgress(), context))
+            return input + ": " + name + " failed (" +
+                   (context.Error.empty() ? "not enough memory, or the image is beyond it"
+                                          : context.Error) +
+                   ")";
         AddHistoryEntry(image, FormatRecipeLine(step));
     }
     if (const std::string refusal = image.SaveRefusal(output); !refusal.empty()) return refusal;
@@ -103,14 +113,30 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
 TBatchSummary RunBatch(const std::vector<std::string>& files, const TBatchOptions& options) {
     const int count = static_cast<int>(files.size());
     std::atomic<int> done{0}, failed{0}, ended{0};
-    std::mutex reportMutex;
+    std::mutex reportMutex, storeMutex;
+    // One store per file in flight, handed from file to file.
+    std::vector<std::unique_ptr<TPlaneStore>> stores;
     const auto processOne = [&](int i) {
         const std::string& input = files[static_cast<std::size_t>(i)];
+        std::unique_ptr<TPlaneStore> store;
+        {
+            std::lock_guard lock(storeMutex);
+            if (!stores.empty()) {
+                store = std::move(stores.back());
+                stores.pop_back();
+            }
+        }
+        if (!store) store = std::make_unique<TPlaneStore>();
         std::string problem;
         try {
-            problem = ProcessFile(input, options.Steps, OutputName(input, options.OutputFolder));
+            problem = ProcessFile(input, options.Steps, OutputName(input, options.OutputFolder),
+                                  store.get());
         } catch (const std::exception& e) {
             problem = input + ": " + e.what();
+        }
+        {
+            std::lock_guard lock(storeMutex);
+            stores.push_back(std::move(store));
         }
         (problem.empty() ? done : failed).fetch_add(1);
         if (!options.Report) return;

@@ -22,9 +22,10 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& names,
 // Where the result of input goes: the output folder and the input's own file name.
 std::string OutputName(const std::string& input, const std::string& folder);
 
-// One file: empty when done, else why not ("<file>: <reason>").
+// One file: empty when done, else why not ("<file>: <reason>"). Its commands fill planes kept
+// in planes (or fresh ones when null).
 std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>& steps,
-                        const std::string& output);
+                        const std::string& output, TPlaneStore* planes = nullptr);
 
 struct TBatchSummary {
     int Done = 0;

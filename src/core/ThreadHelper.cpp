@@ -1,8 +1,25 @@
 #include "ThreadHelper.h"
 
+#include "Avx2Clones.h"
 #include "Rounding.h"
 
 namespace qv {
+
+namespace {
+
+// ToWord over a run of samples: the same clamps, then the rounding done by adding and taking away
+// 2^23, which rounds any value from 0 to 2^23 to nearest, ties to even, in single precision, as
+// the conversion does, but unlike a conversion per sample vectorises.
+QV_AVX2_CLONES void FloatsToWords(const float* s, std::uint16_t* d, int count) {
+    for (int i = 0; i < count; ++i) {
+        // Written as the max and min instructions read (NaN gives 0, -0 gives +0: the same word).
+        float v = 0.0f < s[i] ? s[i] : 0.0f;
+        v = v < 65535.0f ? v : 65535.0f;
+        d[i] = static_cast<std::uint16_t>(static_cast<int>((v + 0x1p23f) - 0x1p23f));
+    }
+}
+
+} // namespace
 
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(ClampRound(v, 255.0f)); }
 
@@ -71,7 +88,7 @@ void PlanesToImage(TFImage& image, const TDataContainerRGB& colour) {
         for (int y = 0; y < image.Height; ++y) {
             const float* s = colour.Row(y);
             auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
-            for (int i = 0; i < 3 * w; ++i) d[i] = ToWord(s[i]);
+            FloatsToWords(s, d, 3 * w);
         }
         break;
     default: break;
@@ -86,7 +103,7 @@ static void WriteGrey(TFImage& image, const TDataContainer& grey, bool keepFloat
         for (int y = 0; y < image.Height; ++y) {
             const float* s = grey.Row(y);
             auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
-            for (int x = 0; x < w; ++x) d[x] = ToWord(s[x]);
+            FloatsToWords(s, d, w);
         }
         break;
     case TImageKind::Grey32:

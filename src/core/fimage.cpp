@@ -1,4 +1,5 @@
 #include "fimage.h"
+#include "Avx2Clones.h"
 
 #include "PageBuffer.h"
 #include "ScreenRender.h"
@@ -176,18 +177,33 @@ int TFImage::UpdateBitmap() {
 
 // Smallest and largest sample of the whole image, starting from the given bounds. Comparisons are
 // written "v < low" so that a NaN sample changes neither bound.
+namespace {
+
+template <class T> void RowRange(const T* row, int width, T& low, T& high) {
+    T lo = low, hi = high;
+    for (int x = 0; x < width; ++x) {
+        const T v = row[x];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    low = lo;
+    high = hi;
+}
+
+// Words: the least and greatest are the same whatever order they are taken in, so this one runs
+// on whole vectors.
+QV_AVX2_CLONES void RowRange(const std::uint16_t* row, int width, std::uint16_t& low,
+                             std::uint16_t& high) {
+    RowRange<std::uint16_t>(row, width, low, high);
+}
+
+} // namespace
+
 template <class T> static bool ScanMinMax(const TFImage& image, T& low, T& high) {
     for (int y = 0; y < image.Height; ++y) {
         const T* row = reinterpret_cast<const T*>(image.Row(y));
         if (!row) return false;
-        T lo = low, hi = high;
-        for (int x = 0; x < image.Width; ++x) {
-            const T v = row[x];
-            lo = v < lo ? v : lo;
-            hi = v > hi ? v : hi;
-        }
-        low = lo;
-        high = hi;
+        RowRange(row, image.Width, low, high);
     }
     return true;
 }

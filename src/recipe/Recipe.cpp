@@ -15,7 +15,7 @@ TRecipe ReadRecipe(const std::string& text, const std::string& source) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         TRecipeStep step;
         std::string error;
-        if (!ParseRecipeLine(line, step, error)) {
+        if (!ParseRecipeLine(line, step, error) || !ReadStepInputs(step, error)) {
             recipe.Steps.clear();
             recipe.Error = source + ":" + std::to_string(number) + ": " + error;
             return recipe;

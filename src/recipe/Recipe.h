@@ -1,7 +1,8 @@
 #pragma once
 // Recipe files: one command per line as RecipeCodec.h reads it, `#` starting a comment, blank
 // lines ignored. A file with any bad line is refused whole, with the first fault as
-// "<file>:<line>: <what is wrong>", so nothing is processed by half a recipe.
+// "<file>:<line>: <what is wrong>", so nothing is processed by half a recipe. The files a step
+// reads besides the image (calibration frames) are read with the recipe, once for all its images.
 #include "RecipeCodec.h"
 
 #include <string>

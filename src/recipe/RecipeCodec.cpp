@@ -24,23 +24,63 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// Where c first stands outside double quotes (a backslash inside them keeps the next character).
+std::size_t FindOutside(std::string_view text, char c) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (quoted && text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && text[i] == c)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     for (;;) {
-        const std::size_t at = text.find(separator);
+        const std::size_t at = FindOutside(text, separator);
         parts.push_back(text.substr(0, at));
         if (at == std::string_view::npos) return parts;
         text.remove_prefix(at + 1);
     }
 }
 
-// The words of a line, split at runs of blanks.
+// The words of a line, split at runs of blanks outside quotes.
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
     for (std::string_view part : Split(line, ' '))
         for (std::string_view word : Split(part, '\t'))
             if (!Trim(word).empty()) words.push_back(Trim(word));
     return words;
+}
+
+// A file name, quoted or (without blanks) bare; empty error when it reads.
+std::string Unquote(std::string_view text, std::string& name) {
+    name.clear();
+    if (text.empty() || text.front() != '"') {
+        name = text;
+        return {};
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '"')
+            return i + 1 == text.size() ? std::string()
+                                        : "text after the closing quote: " + std::string(text);
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        name += text[i];
+    }
+    return "the quote is not closed: " + std::string(text);
+}
+
+std::string Quote(const std::string& name) {
+    std::string text = "\"";
+    for (char c : name) {
+        if (c == '"' || c == '\\') text += '\\';
+        text += c;
+    }
+    return text + "\"";
 }
 
 bool ReadNumber(std::string_view text, double& value) {
@@ -99,6 +139,10 @@ std::string ReadValue(const TFieldRule& field, std::string_view text, TFieldValu
             return what + "numbers come in groups of " + std::to_string(field.Step);
         return {};
     }
+    case TFieldKind::Path:
+        value.clear();
+        problem = Unquote(text, value.Text);
+        return problem.empty() ? problem : what + problem;
     default:
         problem = CheckNumber(text, field.Kind, field.Low, field.High, number);
         if (!problem.empty()) return what + problem;
@@ -119,6 +163,7 @@ std::string FormatValue(const TFieldRule& field, const TFieldValue& value) {
         }
         return text;
     }
+    case TFieldKind::Path: return Quote(value.Text);
     default: return FormatNumber(value.at(0), field.Kind);
     }
 }
@@ -127,7 +172,7 @@ std::string FormatValue(const TFieldRule& field, const TFieldValue& value) {
 bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, std::string& error) {
     const std::vector<TFieldRule>& fields = step.Command->Fields;
     const std::string command(step.Command->Name);
-    const bool compact = words.size() == 1 && words[0].find('=') == std::string_view::npos;
+    const bool compact = words.size() == 1 && FindOutside(words[0], '=') == std::string_view::npos;
     if (compact) {
         const std::vector<std::string_view> parts = Split(words[0], ':');
         if (parts.size() > fields.size()) {
@@ -142,7 +187,7 @@ bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, s
         return true;
     }
     for (std::string_view word : words) {
-        const std::size_t at = word.find('=');
+        const std::size_t at = FindOutside(word, '=');
         if (at == std::string_view::npos) {
             error = "'" + std::string(word) + "' is not key=value";
             return false;
@@ -183,6 +228,13 @@ bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& erro
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
     if (!rest.empty() && !ReadFields(rest, step, error)) return false;
     error = step.Command->Problem(step.Values);
+    if (!error.empty()) error = std::string(step.Command->Name) + ": " + error;
+    return error.empty();
+}
+
+bool ReadStepInputs(TRecipeStep& step, std::string& error) {
+    error.clear();
+    if (!step.Inputs) step.Inputs = step.Command->ReadInputs(step.Values, error);
     if (!error.empty()) error = std::string(step.Command->Name) + ": " + error;
     return error.empty();
 }

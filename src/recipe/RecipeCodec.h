@@ -5,8 +5,10 @@
 //
 // A line is `name key=value ...` or, more compactly, `name v1:v2:...` with the values in field
 // order. Lists (kernel weights, curve points) are comma-separated; choices are written by name.
-// Fields a line leaves out keep the record's defaults. Writing always gives the full key=value
-// form, whose numbers read back to the same record.
+// File names are written in double quotes (a backslash before a quote or a backslash inside
+// them), so names with blanks, ':' or '=' read back whole. Fields a line leaves out keep the
+// record's defaults. Writing always gives the full key=value form, whose numbers read back to the
+// same record.
 #include "core/Progress.h"
 #include "core/fimage.h"
 
@@ -19,11 +21,21 @@
 namespace qv {
 
 // One field's value: a single number, or the entries of a list. Choices and flags are numbers too
-// (the choice's index, 0 or 1).
-using TFieldValue = std::vector<double>;
+// (the choice's index, 0 or 1). A file name is the text alone.
+struct TFieldValue : std::vector<double> {
+    using std::vector<double>::vector;
+    std::string Text; // Path
+    bool operator==(const TFieldValue&) const = default;
+};
 using TFieldValues = std::vector<TFieldValue>;
 
-enum class TFieldKind { Integer, Real, Single, Flag, Choice, List };
+enum class TFieldKind { Integer, Real, Single, Flag, Choice, List, Path };
+
+// What a step reads besides the image (calibration frames): read once for a run and shared,
+// read-only, by the files in flight.
+struct TStepInputs {
+    virtual ~TStepInputs() = default;
+};
 
 struct TFieldRule {
     std::string_view Key;
@@ -36,6 +48,15 @@ struct TFieldRule {
     TFieldKind EntryKind = TFieldKind::Real; // List: how each entry is written
 };
 
+class TPlaneStore;
+
+// What a step's run has besides its record and the image.
+struct TRunContext {
+    const TStepInputs* Inputs = nullptr; // as the command's ReadInputs gave them
+    TPlaneStore* Planes = nullptr;       // working planes to fill again; null: fresh ones
+    std::string Error;                   // why the run failed, when it can say
+};
+
 // A command as the batch program runs it.
 class TRecipeCommand {
 public:
@@ -45,22 +66,32 @@ public:
     std::vector<TFieldRule> Fields;
     // Colour images only (the window's command is disabled for grey).
     bool ColourOnly = false;
+    // Grey images only.
+    bool GreyOnly = false;
 
     virtual TFieldValues Defaults() const = 0;
     // What is wrong with the record as a whole (fields checked alone already); empty when none.
     virtual std::string Problem(const TFieldValues& values) const = 0;
+    // Reads the files the command needs besides the image; null when it needs none, or (with
+    // error set) when they cannot be read.
+    virtual std::shared_ptr<const TStepInputs> ReadInputs(const TFieldValues& values,
+                                                          std::string& error) const = 0;
     // The command over the image, as the window's worker runs it, with the result written back
-    // and the display range recomputed. False when cancelled or without memory: the image is
-    // then as it was.
-    virtual bool Run(const TFieldValues& values, TFImage& image,
-                     const TProgress& progress) const = 0;
+    // and the display range recomputed. False when cancelled, without memory or when the image
+    // does not suit the inputs: the image is then as it was, and context.Error may say why.
+    virtual bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
+                     TRunContext& context) const = 0;
 };
 
-// A parsed line: the command and a value for every field.
+// A parsed line: the command, a value for every field, and once read the step's inputs.
 struct TRecipeStep {
     const TRecipeCommand* Command = nullptr;
     TFieldValues Values;
+    std::shared_ptr<const TStepInputs> Inputs;
 };
+
+// Reads the step's inputs unless it has them; false with error set when they cannot be read.
+bool ReadStepInputs(TRecipeStep& step, std::string& error);
 
 // The command of that recipe name, or null.
 const TRecipeCommand* FindRecipeCommand(std::string_view name);

@@ -1,5 +1,5 @@
 // The table of every command a recipe can name: one description per parameter record, in the
-// order of the Process menu, then the Image menu's size changes.
+// order of the Process menu, then the Image menu's size changes and calibration.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConThreads.h"
@@ -23,6 +23,7 @@
 #include "geometry/Rotate.h"
 #include "geometry/SizeChange.h"
 #include "measure/Statistics.h"
+#include "stack/Calibrate.h"
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
@@ -48,7 +49,8 @@ template <class P> std::string Invalid(const P& params, const char* text) {
 
 // Brightness and contrast rewrite the image's own pixels through tables made from its mean level,
 // as the dialog's apply thread does; a grey image's display range then follows its new data.
-bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress) {
+bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& progress,
+               TRunContext&) {
     TSilentSink quiet;
     const auto setup = BuildBriConSetup(params, FactsOf(image), MeanLevel(image, quiet));
     const TPixelRows pixels = PixelRowsOf(image);
@@ -78,7 +80,7 @@ bool RunDeconvolution(TDeconvMethod method, const TDeconvParams& params, TFImage
 }
 
 // Wavelets: the layers decomposed from the image, as the dialog does when it opens.
-bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress) {
+bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress, TRunContext&) {
     const TImageFacts facts = FactsOf(image);
     TImagePlanes planes(facts);
     auto layers = std::make_shared<TWaveletLayers>(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3);
@@ -132,8 +134,38 @@ std::vector<TField<TDeconvParams>> DeconvFields() {
 }
 
 template <TDeconvMethod Method>
-bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress) {
+bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress,
+                      TRunContext&) {
     return RunDeconvolution(Method, params, image, progress);
+}
+
+// Calibration frames, read once for a run and shared by its images.
+struct TCalibrationInputs final : TStepInputs {
+    TCalibrationFrames Frames;
+    float FlatMean = 1;
+};
+
+std::shared_ptr<const TStepInputs> ReadCalibrationFrames(const TCalibrateParams& params,
+                                                         std::string& error) {
+    TRecordingSink sink;
+    auto inputs = std::make_shared<TCalibrationInputs>();
+    if (LoadCalibrationFrames(sink, params, 0, 0, inputs->Frames)) {
+        if (inputs->Frames.Flat) inputs->FlatMean = FlatMean(*inputs->Frames.Flat);
+        return inputs;
+    }
+    error = sink.Texts().empty() ? "the frames cannot be read" : sink.Texts().back();
+    return nullptr;
+}
+
+// As the dialog's OK: the samples calibrated, then the display range over them.
+bool RunCalibrate(const TCalibrateParams&, TFImage& image, const TProgress& progress,
+                  TRunContext& context) {
+    const auto& calibration = static_cast<const TCalibrationInputs&>(*context.Inputs);
+    context.Error = CalibrateImage(image, calibration.Frames, calibration.FlatMean);
+    progress.Set(1);
+    if (!context.Error.empty()) return false;
+    image.ComputeDisplayRange();
+    return true;
 }
 
 std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
@@ -256,7 +288,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
             Number("height", &TResizeParams::Height, 1, 65535),
             Choice("kernel", &TResizeParams::Kernel,
                    {"nearest", "bilinear", "bicubic", "mitchell", "lagrange", "bspline"})},
-        [](const TResizeParams& p, TFImage& image, const TProgress& progress) {
+        [](const TResizeParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(ResizeCommand(p), image, progress);
         },
         [](const TResizeParams& p) {
@@ -265,9 +297,20 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
     table.push_back(Command<TRotateParams>(
         "rotate", "acnImageRotate",
         std::vector<TField<TRotateParams>>{Number("angle", &TRotateParams::Angle, -360, 360)},
-        [](const TRotateParams& p, TFImage& image, const TProgress& progress) {
+        [](const TRotateParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(RotateCommand(p), image, progress);
         }));
+    table.push_back(Command<TCalibrateParams>(
+        "calibrate", "acnImageCalibrate",
+        std::vector<TField<TCalibrateParams>>{
+            Path("dark", &TCalibrateParams::Dark, &TCalibrateParams::DarkFile),
+            Path("bias", &TCalibrateParams::Bias, &TCalibrateParams::BiasFile),
+            Path("flat", &TCalibrateParams::Flat, &TCalibrateParams::FlatFile)},
+        ReadCalibrationFrames, RunCalibrate, [](const TCalibrateParams& p) {
+            return p.Dark || p.Bias || p.Flat ? std::string()
+                                              : std::string("a dark, bias or flat frame is needed");
+        }));
+    table.back()->GreyOnly = true;
     return table;
 }
 

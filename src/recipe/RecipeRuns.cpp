@@ -11,6 +11,18 @@ TImagePlanes::TImagePlanes(const TImageFacts& facts) {
         Colour = std::make_unique<TDataContainerRGB>(facts.Width, facts.Height);
 }
 
+TImagePlanes& TPlaneStore::For(const TImageFacts& facts) {
+    if (!FPlanes || !FPlanes->Ok() || FWidth != facts.Width || FHeight != facts.Height ||
+        FGrey != facts.IsGrey()) {
+        FPlanes.reset(); // the old planes go before the new are had
+        FPlanes = std::make_unique<TImagePlanes>(facts);
+        FWidth = facts.Width;
+        FHeight = facts.Height;
+        FGrey = facts.IsGrey();
+    }
+    return *FPlanes;
+}
+
 bool ReadPlanes(const TFImage& image, TImagePlanes& planes) {
     if (!planes.Ok()) return false;
     ImageToPlanes(image, planes.Grey.get(), planes.Colour.get());

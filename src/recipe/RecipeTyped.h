@@ -17,7 +17,7 @@ template <class P> struct TField {
 
 template <class P> class TTypedCommand final : public TRecipeCommand {
 public:
-    using TRun = std::function<bool(const P&, TFImage&, const TProgress&)>;
+    using TRun = std::function<bool(const P&, TFImage&, const TProgress&, TRunContext&)>;
     using TCheck = std::function<std::string(const P&)>;
 
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
@@ -41,17 +41,36 @@ public:
         return values;
     }
 
+    // A command that reads files besides the image: read gives its inputs once for a run, which
+    // each image's run then finds in its context.
+    using TReadInputs = std::function<std::shared_ptr<const TStepInputs>(const P&, std::string&)>;
+    TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
+                  TReadInputs read, TRun run, TCheck check)
+        : TTypedCommand(name, action, std::move(fields), std::move(run), std::move(check)) {
+        FReadInputs = std::move(read);
+    }
+
     TFieldValues Defaults() const override { return Values(FDefaults); }
     std::string Problem(const TFieldValues& values) const override {
         return FCheck ? FCheck(Record(values)) : std::string();
     }
-    bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress) const override {
-        return FRun(Record(values), image, progress);
+    std::shared_ptr<const TStepInputs> ReadInputs(const TFieldValues& values,
+                                                  std::string& error) const override {
+        return FReadInputs ? FReadInputs(Record(values), error) : nullptr;
+    }
+    bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
+             TRunContext& context) const override {
+        if (FReadInputs && !context.Inputs) {
+            context.Error = "its files have not been read";
+            return false;
+        }
+        return FRun(Record(values), image, progress, context);
     }
 
 private:
     std::vector<TField<P>> FFields;
     TRun FRun;
+    TReadInputs FReadInputs;
     TCheck FCheck;
     P FDefaults;
 };
@@ -77,6 +96,24 @@ template <class P, class M> TField<P> Number(std::string_view key, M P::*member,
 }
 template <class P> TField<P> Flag(std::string_view key, bool P::*member) {
     return Number<P>(key, 0, 1, [member](P& p) -> bool& { return p.*member; });
+}
+
+// A file to read, with the flag that says whether it is used: an empty name leaves it unused.
+template <class P>
+TField<P> Path(std::string_view key, bool P::*used, std::string P::*file) {
+    TFieldRule rule;
+    rule.Key = key;
+    rule.Kind = TFieldKind::Path;
+    return {rule,
+            [used, file](const P& p) {
+                TFieldValue value;
+                if (p.*used) value.Text = p.*file;
+                return value;
+            },
+            [used, file](P& p, const TFieldValue& v) {
+                p.*used = !v.Text.empty();
+                p.*file = v.Text;
+            }};
 }
 
 // One of several named values, held as an enum or an index; names[i] is value i unless values

@@ -26,9 +26,17 @@ inline float Store(float v, bool word) {
 const char* const FrameName[] = {"dark", "bias", "flat"};
 
 std::unique_ptr<TDataContainer> LoadFrame(IMessageSink& sink, const std::string& file,
-                                          const char* name, int width, int height) {
+                                          const char* name, int& width, int& height) {
     TFImage image(sink);
-    image.LoadFromFile(file);
+    const bool read = image.LoadFromFile(file) >= 0;
+    if (width == 0 && !read) {
+        ShowError(sink, std::string("The ") + name + " frame cannot be read: " + file);
+        return nullptr;
+    }
+    if (width == 0) {
+        width = image.Width;
+        height = image.Height;
+    }
     if (image.Width != width || image.Height != height) {
         ShowError(sink, std::string("The ") + name +
                             " frame has different dimensions from the main image. All images "
@@ -137,30 +145,54 @@ bool RunCalibration(TDataContainer& image, bool word, const TCalibrationFrames& 
     return !progress.Cancelled();
 }
 
+std::string CalibrateImage(TFImage& image, const TCalibrationFrames& frames, float flatMean) {
+    const bool word = image.Kind() == TImageKind::Grey16;
+    if (!word && image.Kind() != TImageKind::Grey32) return "it is not a grey image";
+    for (const TDataContainer* frame : {frames.Dark.get(), frames.Bias.get(), frames.Flat.get()})
+        if (frame && (frame->Width() != image.Width || frame->Height() != image.Height))
+            return "it is not the size of the calibration frames";
+    const int w = image.Width;
+    ParallelRows(image.Height, w, HardwareThreads(), [&](int first, int last) {
+        std::vector<float> row(static_cast<std::size_t>(w));
+        for (int y = first; y < last; ++y) {
+            std::uint8_t* pixels = image.Row(y);
+            auto* words = reinterpret_cast<std::uint16_t*>(pixels);
+            auto* floats = reinterpret_cast<float*>(pixels);
+            if (word)
+                std::copy(words, words + w, row.data());
+            else
+                std::copy(floats, floats + w, row.data());
+            const std::size_t at = static_cast<std::size_t>(y) * w;
+            for (const TDataContainer* frame : {frames.Dark.get(), frames.Bias.get()})
+                if (frame) SubtractFrame(row.data(), frame->Data() + at, w, word);
+            if (frames.Flat) DivideByFlat(row.data(), frames.Flat->Data() + at, w, flatMean, word);
+            // Written back as the plane would be: words are whole numbers 0 ... 65535 after any
+            // step (and the words read without one), floats kept from 0 up.
+            if (word)
+                std::copy(row.begin(), row.end(), words);
+            else
+                for (int x = 0; x < w; ++x) floats[x] = ToNonNegative(row[x]);
+        }
+    });
+    return {};
+}
+
 namespace {
 
 // One light frame read, calibrated and written; the reason it failed, or empty.
 std::string CalibrateFile(const std::string& light, const std::string& output,
-                          const TCalibrationFrames& frames) {
+                          const TCalibrationFrames& frames, float flatMean) {
     TRecordingSink sink;
     TFImage image(sink);
     const auto why = [&](const std::string& reason) {
         const std::vector<std::string> texts = sink.Texts();
-        return light + ": " + (texts.empty() ? reason : texts.back());
+        return light + ": " + (texts.empty() ? reason + "." : texts.back());
     };
-    if (image.LoadFromFile(light) < 0) return why("it could not be read.");
-    const bool word = image.Kind() == TImageKind::Grey16;
-    if (!word && image.Kind() != TImageKind::Grey32) return why("it is not a grey image.");
-    for (const TDataContainer* frame : {frames.Dark.get(), frames.Bias.get(), frames.Flat.get()})
-        if (frame && (frame->Width() != image.Width || frame->Height() != image.Height))
-            return why("it is not the size of the calibration frames.");
-    TDataContainer plane(image.Width, image.Height);
-    if (!plane.Ok()) return why("there is not enough memory for it.");
-    ImageToPlanes(image, &plane, nullptr);
-    RunCalibration(plane, word, frames, TProgress());
-    PlaneToImage(image, plane);
+    if (image.LoadFromFile(light) < 0) return why("it could not be read");
+    if (const std::string reason = CalibrateImage(image, frames, flatMean); !reason.empty())
+        return why(reason);
     const int saved = IsFITSExtension(output) ? image.SaveFITS(output) : image.SaveToFile(output);
-    return saved < 0 ? why("it could not be written.") : std::string();
+    return saved < 0 ? why("it could not be written") : std::string();
 }
 
 } // namespace
@@ -172,12 +204,13 @@ bool CalibrateFiles(IMessageSink& sink, const std::vector<std::string>& lights,
     std::vector<std::string> failures(n);
     std::atomic<int> done{0};
     std::atomic<bool> stopped{false};
+    const float flatMean = frames.Flat ? FlatMean(*frames.Flat) : 1.0f;
     ProgramThreads().Run(n, [&](int i) {
         if (stopped.load() || progress.Cancelled()) {
             stopped.store(true);
             return;
         }
-        failures[i] = CalibrateFile(lights[i], outputs[i], frames);
+        failures[i] = CalibrateFile(lights[i], outputs[i], frames, flatMean);
         progress.Count(++done, n);
     });
     bool ok = !stopped.load();

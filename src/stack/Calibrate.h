@@ -15,6 +15,7 @@
 #include "core/DataContainer.h"
 #include "core/Progress.h"
 #include "core/errors.h"
+#include "core/fimage.h"
 
 #include <cstddef>
 #include <memory>
@@ -50,7 +51,9 @@ void DivideByFlat(float* image, const float* flat, std::size_t count, float mean
 // dark frame has different dimensions from the main image. All images must have the same
 // dimensions." (bias, flat likewise); a colour frame "The dark frame is not a grey image.
 // Calibration frames must be 16-bit or 32-bit grey images."; memory that cannot be had the
-// memory message. False after the first such message, with no frame kept.
+// memory message. False after the first such message, with no frame kept. A width of 0 takes the
+// first frame's size (the batch program's case, whose lights are checked one by one); a frame that
+// cannot be read then gives "The dark frame cannot be read: <file>".
 bool LoadCalibrationFrames(IMessageSink& sink, const TCalibrateParams& params, int width,
                            int height, TCalibrationFrames& frames);
 
@@ -58,6 +61,13 @@ bool LoadCalibrationFrames(IMessageSink& sink, const TCalibrateParams& params, i
 // False when cancelled: the plane is then partly calibrated, so callers work on a copy.
 bool RunCalibration(TDataContainer& image, bool word, const TCalibrationFrames& frames,
                     const TProgress& progress);
+
+// A grey image calibrated in place with the frames (its samples only; the display range is the
+// caller's), as RunCalibration over its plane and the plane written back would leave it, but
+// a row at a time: every step and the write-back while the row is in the cache. flatMean is
+// FlatMean of the flat, worked out once for all the images of a run. Empty when done, else why
+// not ("it is not a grey image"); the image is then as it was.
+std::string CalibrateImage(TFImage& image, const TCalibrationFrames& frames, float flatMean);
 
 // Batch form: each light frame file read, calibrated and written to the matching output name
 // (through the program's FITS or image saving), two files at a time on the program's threads.

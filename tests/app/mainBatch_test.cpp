@@ -26,6 +26,7 @@
 #include "geometry/SizeChange.h"
 #include "recipe/Recipe.h"
 #include "recipe/RecipeTyped.h"
+#include "stack/CalibrateForm.h"
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
@@ -33,11 +34,15 @@
 #include "wavelets/WaveletCommand.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 #include <map>
+#include <tuple>
 
 using namespace qv;
 using namespace qv::test;
@@ -121,6 +126,24 @@ template <class P, TMakeNewPlanes (*Make)(const P&)> void SizeChange(TfrmMain& w
     ASSERT_TRUE(RunSizeChange(side.Host, side.Dispatcher, Make(RecordOf<P>(step))));
 }
 
+// Calibrate: its dialog given the line's frames, then OK; the window records the same line.
+void Calibrate(TfrmMain& w, const TRecipeStep& step) {
+    const TCalibrateParams params = RecordOf<TCalibrateParams>(step);
+    WhenShown<TfrmCalibrate>([params](TfrmCalibrate* d) {
+        for (auto [chk, edt, used, file] :
+             {std::tuple{d->chkDark, d->edtDark, params.Dark, params.DarkFile},
+              std::tuple{d->chkBias, d->edtBias, params.Bias, params.BiasFile},
+              std::tuple{d->chkFlat, d->edtFlat, params.Flat, params.FlatFile}}) {
+            chk->setChecked(used);
+            edt->setText(QString::fromStdString(file));
+        }
+        d->btnOK->click();
+    });
+    w.Action("acnImageCalibrate")->trigger();
+    ASSERT_FALSE(w.RecordedCommands().empty());
+    EXPECT_EQ(w.RecordedCommands().back(), FormatRecipeLine(step));
+}
+
 using TWindowRun = void (*)(TfrmMain&, const TRecipeStep&);
 const std::map<std::string_view, TWindowRun> WindowRuns = {
     {"brightness-contrast", &BriCon},
@@ -145,6 +168,7 @@ const std::map<std::string_view, TWindowRun> WindowRuns = {
     {"van-cittert", &Deconv<TDeconvMethod::VanCittert>},
     {"resize", &SizeChange<TResizeParams, ResizeCommand>},
     {"rotate", &SizeChange<TRotateParams, RotateCommand>},
+    {"calibrate", &Calibrate},
 };
 
 struct TCase {
@@ -177,7 +201,39 @@ const TCase Cases[] = {
     {"van-cittert moffat:1.5:2.5:3", TKindFile::Grey16},
     {"resize 37:21:bicubic", TKindFile::Grey16},
     {"rotate 17.5", TKindFile::RGB48},
+    // {dir}: the folder of the calibration frames FrameFiles writes.
+    {R"(calibrate dark="{dir}/dark frame.fits")", TKindFile::Grey16},
+    {R"(calibrate dark="{dir}/dark frame.fits" bias="{dir}/bias.fits" flat="{dir}/flat=1.fits")",
+     TKindFile::Grey16},
+    {R"(calibrate "{dir}/dark frame.fits"::"{dir}/flat=1.fits")", TKindFile::Grey32},
 };
+
+// Calibration frames of the window's image size, in a folder whose names need quoting.
+void FrameFiles(const std::string& folder) {
+    const auto write = [&](const char* name, int bits, auto value) {
+        TSilentSink sink;
+        TFImage image(sink);
+        ASSERT_EQ(image.AllocateGrey(24, 16, 0, 0, bits), 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 24; ++x) {
+                if (bits == 16)
+                    image.SetGrey16(x, y, static_cast<int>(value(x, y)));
+                else
+                    image.SetGrey32(x, y, static_cast<float>(value(x, y)));
+            }
+        ASSERT_EQ(image.SaveFITS(folder + "/" + name), 0);
+    };
+    write("dark frame.fits", 16, [](int x, int y) { return (x * 37 + y * 101) % 900; });
+    write("bias.fits", 16, [](int x, int y) { return 50 + (x + y) % 7; });
+    write("flat=1.fits", 32, [](int x, int y) {
+        return x == 3 && y == 2 ? 0.0 : 0.75 + 0.02 * x + 0.01 * y; // a 0 divides by 1
+    });
+}
+
+std::string InFolder(std::string line, const std::string& folder) {
+    for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) line.replace(at, 5, folder);
+    return line;
+}
 
 // Size, kind and every stored byte of a saved image.
 std::string Samples(const std::string& name) {
@@ -195,12 +251,15 @@ std::string Samples(const std::string& name) {
 class MainBatchTest : public MainWindowTest {};
 
 TEST_F(MainBatchTest, EveryCommandInTheWindowEqualsTheBatchRun) {
+    std::filesystem::create_directory(Files.Path() / "my frames");
+    const std::string frames = Files.File("my frames");
+    FrameFiles(frames);
     std::set<std::string_view> covered;
     for (const TCase& c : Cases) {
         SCOPED_TRACE(c.Line);
         TRecipeStep step;
         std::string error;
-        ASSERT_TRUE(ParseRecipeLine(c.Line, step, error)) << error;
+        ASSERT_TRUE(ParseRecipeLine(InFolder(c.Line, frames), step, error)) << error;
         covered.insert(step.Command->Name);
         const bool grey = c.Kind == TKindFile::Grey16 || c.Kind == TKindFile::Grey32;
         const std::string input = grey ? "in.tif" : "in.png";

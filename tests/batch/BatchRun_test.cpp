@@ -6,8 +6,10 @@
 #include "batch/BatchRun.h"
 #include "core/FITSHistory.h"
 #include "core/fimage.h"
+#include "recipe/Recipe.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -75,8 +77,10 @@ TEST_F(BatchRunTest, AFolderWithAnUnreadableFileProcessesTheOthers) {
         TSilentSink sink;
         TFImage expected(sink), written(sink);
         ASSERT_GE(expected.LoadFromFile(In.File("night/" + name)), 0);
-        for (const TRecipeStep& step : options.Steps)
-            ASSERT_TRUE(step.Command->Run(step.Values, expected, TProgress()));
+        for (const TRecipeStep& step : options.Steps) {
+            TRunContext fresh; // planes of its own for every step
+            ASSERT_TRUE(step.Command->Run(step.Values, expected, TProgress(), fresh));
+        }
         ASSERT_GE(written.LoadFromFile(Out.File(name)), 0) << name;
         ASSERT_EQ(written.Width, 40);
         bool same = true;
@@ -115,6 +119,48 @@ TEST_F(BatchRunTest, AColourOnlyCommandRefusesAGreyFileAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(Out.File("m0.fits")));
 }
 
+// The frames are read once with the recipe; each light has the dark taken away (below 0 gives 0),
+// and a light of another size fails alone.
+TEST_F(BatchRunTest, CalibrationReadsItsFramesOnceAndChecksEachLight) {
+    MakeFITS(In.File("my dark=1.fits"), 7);
+    WriteAll(In.File("calibrate.qvr"), "calibrate dark=\"" + In.File("my dark=1.fits") + "\"\n");
+    TSilentSink sink;
+    TFImage small(sink);
+    ASSERT_EQ(small.AllocateGrey(20, 30, 0, 0, 16), 0);
+    ASSERT_EQ(small.SaveFITS(In.File("night/small.fits")), 0);
+    const TRecipe recipe = ReadRecipeFile(In.File("calibrate.qvr"));
+    ASSERT_TRUE(recipe.Ok()) << recipe.Error;
+    ASSERT_TRUE(recipe.Steps[0].Inputs);
+
+    std::vector<std::string> lines;
+    const TBatchSummary summary =
+        RunBatch({In.File("night/m1.fits"), In.File("night/small.fits"), In.File("night/m2.fits")},
+                 {recipe.Steps, Out.Path().string(), true,
+                  [&](const std::string& line) { lines.push_back(line); }});
+    EXPECT_EQ(summary.Done, 2);
+    EXPECT_EQ(summary.Failed, 1);
+    const std::string failure = In.File("night/small.fits") +
+                                ": calibrate failed (it is not the size of the calibration frames)";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(failure) != std::string::npos; }),
+              lines.end());
+    TFImage dark(sink), light(sink), written(sink);
+    ASSERT_GE(dark.LoadFromFile(In.File("my dark=1.fits")), 0);
+    ASSERT_GE(light.LoadFromFile(In.File("night/m2.fits")), 0);
+    ASSERT_GE(written.LoadFromFile(Out.File("m2.fits")), 0);
+    int zeros = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int expected = std::max(0, light.GetGrey16(x, y) - dark.GetGrey16(x, y));
+            ASSERT_EQ(written.GetGrey16(x, y), expected) << x << "," << y;
+            zeros += expected == 0;
+        }
+    EXPECT_GT(zeros, 0); // the clamp at 0 was exercised
+    EXPECT_EQ(HistoryEntries(written.Header),
+              std::vector<std::string>{"calibrate dark=\"" + In.File("my dark=1.fits") +
+                                       "\" bias=\"\" flat=\"\""});
+}
+
 TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {
     const TBatchCommandLine good = ReadBatchCommandLine(
         {"--levels", "1000:60000:0:65535", "--gamma", "0.8", "-o", "out", "--histogram-equalization",
@@ -138,7 +184,13 @@ TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {
          "--gamma: bad value for gamma: 'zero' is not a number"},
         {{"--recipe", dir.File("r.qvr"), "-o", "out", "a.fits"},
          dir.File("r.qvr") + ":2: median: the size must be odd, 3 ... 11"},
+        {{"--recipe", dir.File("c.qvr"), "-o", "out", "a.fits"},
+         dir.File("c.qvr") + ":3: calibrate: The flat frame cannot be read: " + dir.File("no flat.fits")},
+        {{"--calibrate", "bias=" + dir.File("c.qvr"), "-o", "out", "a.fits"},
+         "--calibrate: calibrate: The bias frame cannot be read: " + dir.File("c.qvr")},
     };
+    WriteAll(dir.File("c.qvr"),
+             "gamma 0.8\n\ncalibrate flat=\"" + dir.File("no flat.fits") + "\"\n");
     for (const auto& [arguments, error] : cases) EXPECT_EQ(ReadBatchCommandLine(arguments).Error, error);
 }
 
@@ -171,6 +223,19 @@ TEST_F(BatchRunTest, TheProgramReportsEachFileAndFailsWhenOneFailed) {
     output = RunProgram("--gamma 0.8 " + In.File("night"), status);
     EXPECT_NE(status, 0);
     EXPECT_EQ(output, "quorvel-batch: no output folder: give -o <folder>\n");
+}
+// A reference frame that is missing stops the run before any file: the line is named, nothing
+// is written.
+TEST_F(BatchRunTest, AMissingReferenceFrameProcessesNothing) {
+    WriteAll(In.File("calibrate.qvr"), "gamma 0.8\ncalibrate dark=\"" + In.File("gone.fits") + "\"\n");
+    int status = 0;
+    const std::string output = RunProgram(
+        "--recipe " + In.File("calibrate.qvr") + " -o " + Out.File("result") + " " + In.File("night"),
+        status);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(output, "quorvel-batch: " + In.File("calibrate.qvr") +
+                          ":2: calibrate: The dark frame cannot be read: " + In.File("gone.fits") + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Out.File("result")));
 }
 #endif
 

@@ -1,9 +1,11 @@
 // Moving pixels between an image and its working planes: the clamping and rounding of each kind.
 #include "core/ThreadHelper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace qv;
 
@@ -46,6 +48,35 @@ TEST(ThreadHelper, WrittenBackValuesAreClampedThenRoundedTiesToEven) {
         PlaneToImage(grey, plane);
         EXPECT_EQ(grey.GetGrey16(0, 0), c.word) << c.value;
     }
+}
+
+// Whole rows, as the write-back runs them on vectors, give ToWord's word for every sample:
+// rows longer than a vector with an odd tail, ties at every half from 0 up and near the top,
+// NaN, infinities, -0, tiny and huge values; 16-bit grey and 48-bit colour.
+TEST(ThreadHelper, WordRowsEqualTheSampleBySampleRounding) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> values = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, -0.0f,
+                                 1e-40f, -1e-40f, 1e30f, 65535.5f, 65535.49f, 65536, -0.5f, 0.49999997f};
+    for (int k = 0; k < 600; ++k) values.push_back(k + 0.5f);
+    for (int k = 65000; k < 65535; ++k) values.push_back(k + 0.5f);
+    for (int k = 0; k < 300; ++k) values.push_back(k * 218.4567f);
+    const int width = static_cast<int>(values.size()); // odd, several vectors long
+    ASSERT_EQ(width % 2, 1);
+    TSilentSink sink;
+    TFImage grey(sink), colour(sink);
+    ASSERT_EQ(grey.AllocateGrey(width, 1, 72, 72, 16), 0);
+    ASSERT_EQ(colour.AllocateRGB(width, 1, 72, 72, 48), 0);
+    TDataContainer plane(width, 1);
+    TDataContainerRGB planes(width, 1);
+    std::copy(values.begin(), values.end(), plane.Data());
+    for (int i = 0; i < 3 * width; ++i) planes.Data()[i] = values[(i * 7) % width];
+    PlaneToImage(grey, plane);
+    PlanesToImage(colour, planes);
+    const auto* greyWords = reinterpret_cast<const std::uint16_t*>(grey.Row(0));
+    const auto* colourWords = reinterpret_cast<const std::uint16_t*>(colour.Row(0));
+    for (int i = 0; i < width; ++i) ASSERT_EQ(greyWords[i], ToWord(values[i])) << values[i];
+    for (int i = 0; i < 3 * width; ++i)
+        ASSERT_EQ(colourWords[i], ToWord(planes.Data()[i])) << planes.Data()[i];
 }
 
 TEST(ThreadHelper, FloatGreyKeepsAnyValueOfAtLeastZero) {

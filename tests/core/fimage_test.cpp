@@ -134,6 +134,24 @@ TEST_F(FImageTest, DisplayRangeOfGreyData) {
     }
 }
 
+// 16-bit rows are scanned on whole vectors: the least and greatest found wherever they sit (first
+// and last samples, an odd tail), for every row.
+TEST_F(FImageTest, DisplayRangeOfWideWordRows) {
+    constexpr int w = 301, h = 3;
+    ASSERT_EQ(Image.AllocateGrey(w, h, 2835, 2835, 16), 0);
+    const struct {
+        int LowAt, HighAt;
+    } cases[] = {{0, w * h - 1}, {w * h - 1, 0}, {w - 1, w}, {2 * w + 150, 17}};
+    for (const auto& c : cases) {
+        for (int i = 0; i < w * h; ++i) Image.SetGrey16(i % w, i / w, 1000 + (i * 37) % 5000);
+        Image.SetGrey16(c.LowAt % w, c.LowAt / w, 7);
+        Image.SetGrey16(c.HighAt % w, c.HighAt / w, 65535);
+        EXPECT_EQ(Image.ComputeDisplayRange(), 0);
+        EXPECT_EQ(Image.DataMin, 7) << c.LowAt;
+        EXPECT_EQ(Image.DataMax, 65535) << c.HighAt;
+    }
+}
+
 TEST_F(FImageTest, DisplayRangeLeavesColourImagesAlone) {
     ASSERT_EQ(Image.AllocateRGB(2, 2, 2835, 2835, 24), 0);
     Image.DisplayMin = 3;

@@ -18,17 +18,20 @@ std::string Parsed(const std::string& line) {
 }
 
 TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
-    ASSERT_EQ(RecipeCommands().size(), 22u);
+    ASSERT_EQ(RecipeCommands().size(), 23u);
     for (const auto& command : RecipeCommands()) {
         SCOPED_TRACE(std::string(command->Name));
         const TRecipeStep step{command.get(), command->Defaults()};
         const std::string line = FormatRecipeLine(step);
         TRecipeStep back;
         std::string error;
-        // Resize has no default size: its line is refused until a size is given.
-        if (command->Name == "resize") {
+        // Resize has no default size, calibration no default frame: their lines are refused
+        // until one is given.
+        if (command->Name == "resize" || command->Name == "calibrate") {
             EXPECT_FALSE(ParseRecipeLine(line, back, error));
-            EXPECT_EQ(error, "bad value for width: 0 is outside 1 ... 65535");
+            EXPECT_EQ(error, command->Name == "resize"
+                                 ? "bad value for width: 0 is outside 1 ... 65535"
+                                 : "calibrate: a dark, bias or flat frame is needed");
             continue;
         }
         ASSERT_TRUE(ParseRecipeLine(line, back, error)) << line << ": " << error;
@@ -73,6 +76,26 @@ TEST(RecipeCodec, SinglePrecisionFieldsRoundTripExactly) {
     EXPECT_EQ(static_cast<float>(back.Values[0][0]), 0.1234567891f);
 }
 
+// File names are quoted when written, so blanks, ':', '=', quotes and backslashes in them read
+// back whole; the compact form takes them too, bare or quoted.
+TEST(RecipeCodec, FileNamesReadBackWhole) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(calibrate dark="/night/my frames/dark=1:a.fits")",
+         R"(calibrate dark="/night/my frames/dark=1:a.fits" bias="" flat="")"},
+        {R"(calibrate "d 1:2.fits"::flat.fits)", R"(calibrate dark="d 1:2.fits" bias="" flat="flat.fits")"},
+        {R"(calibrate  flat="say \"hi\" \\ now.fits"  bias=b.fit)",
+         R"(calibrate dark="" bias="b.fit" flat="say \"hi\" \\ now.fits")"},
+    };
+    for (const auto& [line, full] : cases) {
+        EXPECT_EQ(Parsed(line), full) << line;
+        EXPECT_EQ(Parsed(full), full);
+    }
+    TRecipeStep step;
+    std::string error;
+    ASSERT_TRUE(ParseRecipeLine(cases[2].first, step, error));
+    EXPECT_EQ(step.Values[2].Text, R"(say "hi" \ now.fits)");
+}
+
 TEST(RecipeCodec, BadLinesSayWhatIsWrong) {
     const std::pair<const char*, const char*> cases[] = {
         {"sharpen 3", "unknown command: sharpen"},
@@ -91,6 +114,9 @@ TEST(RecipeCodec, BadLinesSayWhatIsWrong) {
         {"curves red=0,0,0,255", "curves: a curve's inputs must rise from point to point"},
         {"convolution kernel=0,0,0,0,0,0,0,0,0,0,0,0,20000,0,0,0,0,0,0,0,0,0,0,0,0",
          "bad value for kernel: 20000 is outside -16383 ... 16383"},
+        {R"(calibrate dark="my dark.fits)", R"(bad value for dark: the quote is not closed: "my dark.fits)"},
+        {R"(calibrate dark="a"b)", R"(bad value for dark: text after the closing quote: "a"b)"},
+        {R"(calibrate dark="")", "calibrate: a dark, bias or flat frame is needed"},
     };
     for (const auto& [line, message] : cases) EXPECT_EQ(Parsed(line), "error: " + std::string(message)) << line;
 }

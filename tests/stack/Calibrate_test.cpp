@@ -7,6 +7,10 @@
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -140,4 +144,57 @@ TEST(Calibrate, FilesAreCalibratedAndWrittenAndMisfitsNamed) {
         EXPECT_EQ(out.GetGrey16(2, 0), 65535);
         EXPECT_EQ(out.GetGrey16(3, 1), 198);
     }
+}
+
+// The row-at-a-time form against the plane form (the steps over the plane, then the plane written
+// back), word for word, per kind and per set of frames: an odd width, samples taken below 0 and
+// divided past 65535, ties to round, a flat sample of 0, and for floats NaN, infinities and -0.
+TEST(Calibrate, ImageFormEqualsThePlaneForm) {
+    constexpr int w = 37, h = 3;
+    TTempDir dir;
+    std::vector<std::uint16_t> dark(w * h), bias(w * h);
+    std::vector<float> flat(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        dark[i] = static_cast<std::uint16_t>((i * 389) % 3000);
+        bias[i] = static_cast<std::uint16_t>(i % 5);
+        flat[i] = static_cast<float>((i * 7) % 11) * 0.37f; // 0 at every eleventh
+    }
+    WriteWords(dir.File("dark.fts"), w, h, dark);
+    WriteWords(dir.File("bias.fts"), w, h, bias);
+    WriteFloats(dir.File("flat.fts"), w, h, flat);
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> edges = {std::nanf(""), inf, -inf, -0.0f, 1e30f, -5, 0.5f, 1e-40f,
+                                      2.5f, 3.5f, 65535, 65534.5f};
+    for (const bool word : {true, false})
+        for (const auto [d, b, f] : {std::tuple{true, false, false}, std::tuple{true, true, true},
+                                     std::tuple{false, false, true}, std::tuple{false, true, false}}) {
+            SCOPED_TRACE(std::string(word ? "words" : "floats") + " dark " + std::to_string(d) +
+                         " bias " + std::to_string(b) + " flat " + std::to_string(f));
+            TRecordingSink sink;
+            TCalibrationFrames frames;
+            ASSERT_TRUE(LoadCalibrationFrames(sink,
+                                              {d, b, f, dir.File("dark.fts"), dir.File("bias.fts"),
+                                               dir.File("flat.fts")},
+                                              w, h, frames));
+            TFImage plain(sink), rows(sink);
+            for (TFImage* image : {&plain, &rows}) {
+                ASSERT_EQ(image->AllocateGrey(w, h, 0, 0, word ? 16 : 32), 0);
+                for (int i = 0; i < w * h; ++i) {
+                    const int x = i % w, y = i / w;
+                    if (word)
+                        image->SetGrey16(x, y, i < 4 ? 65535 * (i % 2) : (i * 4099) % 65536);
+                    else
+                        image->SetGrey32(x, y, i < static_cast<int>(edges.size())
+                                                   ? edges[i]
+                                                   : static_cast<float>(i * 611) / 7);
+                }
+            }
+            TDataContainer plane(w, h);
+            ImageToPlanes(plain, &plane, nullptr);
+            ASSERT_TRUE(RunCalibration(plane, word, frames, TProgress()));
+            PlaneToImage(plain, plane);
+            ASSERT_EQ(CalibrateImage(rows, frames, frames.Flat ? FlatMean(*frames.Flat) : 1), "");
+            for (int y = 0; y < h; ++y)
+                EXPECT_EQ(std::memcmp(plain.Row(y), rows.Row(y), w * (word ? 2 : 4)), 0) << y;
+        }
 }
