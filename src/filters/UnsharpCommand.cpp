@@ -71,29 +71,30 @@ public:
     }
 
     bool Prepare(TPlanes in, const TProgress& progress) override {
+        const int w = FFacts.Width;
+        std::shared_ptr<TPageBuffer> blur;
         try {
-            const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
-            // Page blocks: huge pages, where fresh 4 KiB pages would cost a fault each.
-            auto blur = std::make_shared<TPageBuffer>();
-            TPageBuffer temp;
-            if (!blur->Allocate(pixels * sizeof(float)) || !temp.Allocate(pixels * sizeof(float)))
-                return false;
-            FBlur = blur;
-            if (in.Grey)
-                return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
-                               FBlur->As<float>(), temp.As<float>(), progress);
-            // The luminance goes into the blur plane first: the horizontal pass reads it from
-            // there into temp, and the vertical pass writes the blur over it.
-            float* luminance = FBlur->As<float>();
-            ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
-                RGBToLuminance(in.Colour->Row(a), static_cast<std::size_t>(FFacts.Width) * (b - a),
-                               luminance + static_cast<std::size_t>(a) * FFacts.Width);
-            });
-            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur->As<float>(),
-                           temp.As<float>(), progress);
+            blur = std::make_shared<TPageBuffer>();
         } catch (const std::bad_alloc&) {
             return false;
         }
+        if (!blur->Allocate(static_cast<std::size_t>(w) * FFacts.Height * sizeof(float)))
+            return false;
+        FBlur = blur;
+        const TBlurTarget keep = [&](int y, const float* row) {
+            std::copy(row, row + w, blur->As<float>() + static_cast<std::size_t>(y) * w);
+        };
+        if (in.Grey)
+            return StreamBoxBlur(
+                w, FFacts.Height, FRadius, 1,
+                [&](int y, float*) -> const float* { return in.Grey->Row(y); }, keep, progress);
+        return StreamBoxBlur(
+            w, FFacts.Height, FRadius, 1,
+            [&](int y, float* scratch) -> const float* {
+                RGBToLuminance(in.Colour->Row(y), static_cast<std::size_t>(w), scratch);
+                return scratch;
+            },
+            keep, progress);
     }
 
     void GreyRow(const TDataContainer& in, int y, float* out) const override {
@@ -158,6 +159,62 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// The whole image in one pass: each colour row is copied into the new plane and converted to
+// Y, U, V there, the blur reading its Y; once blurred, the row is sharpened and converted back
+// where it lies. Grey rows are sharpened from the old plane into the new one.
+bool SharpenStreamed(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
+                     TDataContainerRGB* colour, const TProgress& progress) {
+    const int w = facts.Width, h = facts.Height;
+    const int radius = static_cast<int>(std::nearbyint(params.Radius));
+    const float k = params.Amount;
+    if (grey) {
+        TDataContainer result(w, h);
+        if (!result.Ok()) return false;
+        if (!StreamBoxBlur(
+                w, h, radius, 1, [&](int y, float*) -> const float* { return grey->Row(y); },
+                [&](int y, const float* blur) {
+                    SharpenRow(k, grey->Row(y), 1, blur, result.Row(y), w);
+                    ClampRowToData(result.Row(y), w, facts);
+                },
+                progress))
+            return false;
+        grey->Swap(result);
+        return true;
+    }
+    TDataContainerRGB result(w, h);
+    if (!result.Ok()) return false;
+    const std::size_t samples = std::size_t{3} * w;
+    if (!StreamBoxBlur(
+            w, h, radius, 3,
+            [&](int y, float*) -> const float* {
+                std::copy(colour->Row(y), colour->Row(y) + samples, result.Row(y));
+                RGBToYUV(result.Row(y), static_cast<std::size_t>(w));
+                return result.Row(y);
+            },
+            [&](int y, const float* blur) {
+                float* row = result.Row(y);
+                SharpenRow(k, row, 3, blur, row, w);
+                YUVToRGB(row, static_cast<std::size_t>(w));
+                ClampRowToColour(row, static_cast<int>(samples), facts);
+            },
+            progress))
+        return false;
+    colour->Swap(result);
+    return true;
+}
+
+} // namespace
+
+bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
+                    TDataContainerRGB* colour, const TProgress& progress) {
+    if (!IsValid(params) || (grey != nullptr) == (colour != nullptr) ||
+        (grey != nullptr) != facts.IsGrey())
+        return false;
+    return SharpenStreamed(params, facts, grey, colour, progress);
+}
 
 std::unique_ptr<TPlaneProcess> MakeUnsharpProcess(const TUnsharpParams& params,
                                                   const TImageFacts& facts) {
