@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -92,7 +93,7 @@ QV_AVX2_CLONES void VerticalStep(const float* const* window, int radius, bool be
 
 // Output rows a band at a time, and the horizontal rows they read in a ring that follows them
 // down: the rows of a band's windows, the band's own and 2 radius + 2 more.
-constexpr int BandRows = 32;
+constexpr int BandRows = 64;
 
 class TBlurStream {
 public:
@@ -130,22 +131,25 @@ private:
         if (end <= first) return;
         FMade = end;
         ParallelRows(end - first, FWidth, HardwareThreads(), [&](int i, int j) {
+            // Scratch left as it comes: every entry is written before it is read.
             const std::size_t padded = static_cast<std::size_t>(FWidth) + 2 * FRadius + 1;
-            std::vector<float> lanes(RowsAtOnce * padded), scratch(RowsAtOnce * std::size_t(FWidth));
+            const auto lanes = std::make_unique_for_overwrite<float[]>(RowsAtOnce * padded);
+            const auto scratch =
+                std::make_unique_for_overwrite<float[]>(RowsAtOnce * std::size_t{1} * FWidth);
             const float* src[RowsAtOnce];
             float* out[RowsAtOnce];
             for (int y = first + i; y < first + j; y += RowsAtOnce) {
                 const int count = std::min(RowsAtOnce, first + j - y);
                 for (int r = 0; r < count; ++r) {
-                    src[r] = FSource(y + r, scratch.data() + static_cast<std::size_t>(r) * FWidth);
+                    src[r] = FSource(y + r, scratch.get() + static_cast<std::size_t>(r) * FWidth);
                     out[r] = RingRow(y + r);
                 }
                 if (count == RowsAtOnce) {
-                    HorizontalEight(src, FStep, FWidth, FRadius, out, lanes.data());
+                    HorizontalEight(src, FStep, FWidth, FRadius, out, lanes.get());
                     continue;
                 }
                 for (int r = 0; r < count; ++r)
-                    HorizontalOne(src[r], FStep, FWidth, FRadius, out[r], lanes.data());
+                    HorizontalOne(src[r], FStep, FWidth, FRadius, out[r], lanes.get());
             }
         });
     }
