@@ -160,62 +160,6 @@ private:
 
 } // namespace
 
-namespace {
-
-// The whole image in one pass: each colour row is copied into the new plane and converted to
-// Y, U, V there, the blur reading its Y; once blurred, the row is sharpened and converted back
-// where it lies. Grey rows are sharpened from the old plane into the new one.
-bool SharpenStreamed(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
-                     TDataContainerRGB* colour, const TProgress& progress) {
-    const int w = facts.Width, h = facts.Height;
-    const int radius = static_cast<int>(std::nearbyint(params.Radius));
-    const float k = params.Amount;
-    if (grey) {
-        TDataContainer result(w, h);
-        if (!result.Ok()) return false;
-        if (!StreamBoxBlur(
-                w, h, radius, 1, [&](int y, float*) -> const float* { return grey->Row(y); },
-                [&](int y, const float* blur) {
-                    SharpenRow(k, grey->Row(y), 1, blur, result.Row(y), w);
-                    ClampRowToData(result.Row(y), w, facts);
-                },
-                progress))
-            return false;
-        grey->Swap(result);
-        return true;
-    }
-    TDataContainerRGB result(w, h);
-    if (!result.Ok()) return false;
-    const std::size_t samples = std::size_t{3} * w;
-    if (!StreamBoxBlur(
-            w, h, radius, 3,
-            [&](int y, float*) -> const float* {
-                std::copy(colour->Row(y), colour->Row(y) + samples, result.Row(y));
-                RGBToYUV(result.Row(y), static_cast<std::size_t>(w));
-                return result.Row(y);
-            },
-            [&](int y, const float* blur) {
-                float* row = result.Row(y);
-                SharpenRow(k, row, 3, blur, row, w);
-                YUVToRGB(row, static_cast<std::size_t>(w));
-                ClampRowToColour(row, static_cast<int>(samples), facts);
-            },
-            progress))
-        return false;
-    colour->Swap(result);
-    return true;
-}
-
-} // namespace
-
-bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
-                    TDataContainerRGB* colour, const TProgress& progress) {
-    if (!IsValid(params) || (grey != nullptr) == (colour != nullptr) ||
-        (grey != nullptr) != facts.IsGrey())
-        return false;
-    return SharpenStreamed(params, facts, grey, colour, progress);
-}
-
 std::unique_ptr<TPlaneProcess> MakeUnsharpProcess(const TUnsharpParams& params,
                                                   const TImageFacts& facts) {
     if (!IsValid(params)) return nullptr;

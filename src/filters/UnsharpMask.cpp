@@ -1,6 +1,7 @@
 #include "UnsharpMask.h"
 
 #include "core/Avx2Clones.h"
+#include "UnsharpCommand.h"
 #include "core/ParallelRows.h"
 
 #include <algorithm>
@@ -204,6 +205,15 @@ bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSourc
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
+                    TDataContainerRGB* colour, const TProgress& progress) {
+    const TPreparedProcess made = PrepareProcess<TUnsharpParams, MakeUnsharpProcess>(
+        params, facts, {grey, colour}, progress.Stage(0, 0.5));
+    if (!made.Ok || !made.Process) return false;
+    return RunProcess(*made.Process, facts, {grey, colour}, progress.Stage(0.5, 1),
+                      TProgressRule::RowIndex);
 }
 
 } // namespace qv

@@ -35,9 +35,8 @@ using TBlurTarget = std::function<void(int y, const float* blur)>;
 bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSource& source,
                    const TBlurTarget& target, const TProgress& progress);
 
-// The whole image on the program's threads, in one pass down it: each row is blurred and
-// sharpened a few rows after it was read (colour converted to Y, U, V once), into a new plane
-// that then takes the given one's place. Progress counts the rows. Exactly one of grey and colour, the one of facts' kind. False, the planes
+// The whole image on the program's threads: the blur (first half of progress), then the
+// sharpened rows. Exactly one of grey and colour, the one of facts' kind. False, the planes
 // unchanged, when cancelled, when memory could not be had or for invalid parameters.
 bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,
                     TDataContainerRGB* colour, const TProgress& progress);

@@ -7,7 +7,6 @@
 #include "filters/UnsharpCommand.h"
 
 #include <cmath>
-#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -224,39 +223,4 @@ TEST(UnsharpMask, NewAmountTakesTheEarlierBlurNewRadiusBlursAgain) {
             EXPECT_FALSE(fresh->TakeSetUp(*earlier.Process)) << params.Radius;
         }
     }
-}
-
-// The whole-image run streams the blur down the image and sharpens each row as soon as it is
-// blurred; the process (preview, worker, batch) blurs into a plane first and sharpens its rows
-// afterwards. Both give the same words: across the bands the stream works in (tall images,
-// radii reaching past the image), at row ends and odd widths, and over non-finite and extreme
-// grey samples.
-TEST(UnsharpMask, OnePassRunMatchesTheProcessWordForWord) {
-    std::mt19937 random(26);
-    const float odd[] = {NAN, INFINITY, -INFINITY, 3e38f, -3e38f, 1e-40f, -0.0f};
-    const int sizes[][2] = {{1, 1}, {1, 97}, {97, 1}, {13, 33}, {9, 120}, {41, 75}, {301, 70}};
-    for (TImageKind kind : AllKinds)
-        for (const auto& size : sizes)
-            for (const TUnsharpParams& q :
-                 {TUnsharpParams{1, 3}, TUnsharpParams{5, 0.5f}, TUnsharpParams{20, 40}}) {
-                TFilterPlanes p = RandomFilterPlanes(kind, size[0], size[1], random);
-                if (kind == TImageKind::Grey32)
-                    for (std::size_t i = 0; i < std::size(odd); ++i) {
-                        p.Data()[(i * 7919) % p.Samples()] = odd[i];
-                        p.Data()[p.Samples() - 1 - (i * 31) % p.Samples()] = odd[i];
-                    }
-                const TPlanes planes{p.Grey.get(), p.Colour.get()};
-                const std::vector<float> source = p.Copy();
-                const TPreparedProcess made = PrepareProcess<TUnsharpParams, MakeUnsharpProcess>(
-                    q, p.Facts, planes, TProgress());
-                ASSERT_TRUE(made.Ok && made.Process);
-                ASSERT_TRUE(RunProcess(*made.Process, p.Facts, planes, TProgress()));
-                const std::vector<float> rows = p.Copy();
-                std::copy(source.begin(), source.end(), p.Data());
-                ASSERT_TRUE(RunUnsharpMask(q, p.Facts, p.Grey.get(), p.Colour.get(), TProgress()));
-                const std::vector<float> streamed = p.Copy();
-                ASSERT_EQ(std::memcmp(streamed.data(), rows.data(), rows.size() * sizeof(float)), 0)
-                    << "kind " << static_cast<int>(kind) << ", " << size[0] << " x " << size[1]
-                    << ", radius " << q.Radius;
-            }
 }
