@@ -204,11 +204,10 @@ public:
     TShape Shape() const override { return TShape::Neighbourhood; }
 
     void ValueRows(TPlanes in, int first, int last, TPlanes out) const override {
-        Rows(Source(in), Channels(in), first, last, [&](int y, float* row) {
-            Keep(in.Grey != nullptr, row);
-            float* target = in.Grey ? out.Grey->Row(y) : out.Colour->Row(y);
-            std::copy(row, row + Channels(in) * FFacts.Width, target);
-        });
+        Rows(
+            Source(in), Channels(in), first, last,
+            [&](int, float* row) { Keep(in.Grey != nullptr, row); },
+            [&](int y) { return in.Grey ? out.Grey->Row(y) : out.Colour->Row(y); });
     }
     void DisplayRows(const TImageFacts& facts, TPlanes in, int first, int last,
                      TScreenBitmap& screen) const override {
@@ -227,10 +226,7 @@ public:
         Rows(in.Data(), 1, y, y + 1,
              [&](int, float* row) { std::copy(row, row + FFacts.Width, out); });
     }
-    void GreyFinish(float* row, int width) const override {
-        for (int x = 0; x < width; ++x)
-            row[x] = FRescale.Value(row[x]);
-    }
+    void GreyFinish(float* row, int width) const override { FRescale.Values(row, width); }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         for (int x = 0; x < width; ++x, bgr += 3)
             bgr[0] = bgr[1] = bgr[2] = FRescale.MedianByte(row[x]);
@@ -253,21 +249,29 @@ private:
             ClampRowToColour(row, 3 * FFacts.Width, FFacts);
     }
 
-    // The raw band means of rows first … last - 1, each handed to done(y, row).
-    template <class TDone>
-    void Rows(const float* data, int channels, int first, int last, TDone&& done) const {
+    // The raw band means of rows first … last - 1, each handed to done(y, row): in a row of
+    // scratch, or where target(y) says (the kept result's own row).
+    template <class TDone, class TTarget>
+    void Rows(const float* data, int channels, int first, int last, TDone&& done,
+              TTarget&& target) const {
         const int samples = channels * FFacts.Width;
         TPaddedRows padded(data, FFacts.Width, FFacts.Height, channels);
         std::vector<float> low(static_cast<std::size_t>(samples)), high(low.size()),
-            row(low.size());
+            medians(low.size());
         const float* around[5];
         for (int y = first; y < last; ++y) {
             padded.Around(y, around);
-            RowMedians(around, channels, samples, row.data());
-            RowBounds(row.data(), samples, FBand, low.data(), high.data());
-            BandMeans(around, channels, samples, low.data(), high.data(), row.data());
-            done(y, row.data());
+            RowMedians(around, channels, samples, medians.data());
+            RowBounds(medians.data(), samples, FBand, low.data(), high.data());
+            float* row = target(y);
+            BandMeans(around, channels, samples, low.data(), high.data(), row);
+            done(y, row);
         }
+    }
+    template <class TDone>
+    void Rows(const float* data, int channels, int first, int last, TDone&& done) const {
+        std::vector<float> row(static_cast<std::size_t>(channels) * FFacts.Width);
+        Rows(data, channels, first, last, done, [&](int) { return row.data(); });
     }
 
     double FBand;

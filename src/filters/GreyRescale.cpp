@@ -1,14 +1,38 @@
 #include "GreyRescale.h"
 
+#include "core/Avx2Clones.h"
 #include "core/Precise.h"
+#include "core/PreciseLanes.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qv {
 
 namespace {
 
 constexpr double Two24 = 16777216.0;
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Value's double part four samples at a time; groups with an unsettled lane go one by one.
+QV_AVX2_CLONES void StretchValues(const TGreyRescale& rescale, float* row, int count, double min,
+                                  double scale) {
+    using namespace lanes;
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const TDoubles v = Doubles(row + x);
+        TFloats f;
+        if (Settled((((v >= 0) ? v : TDoubles{}) - min) * scale, f)) {
+            std::memcpy(row + x, &f, sizeof f);
+            continue;
+        }
+        for (int j = x; j < x + 4; ++j)
+            row[j] = rescale.Value(row[j]);
+    }
+    for (; x < count; ++x)
+        row[x] = rescale.Value(row[x]);
+}
 
 } // namespace
 
@@ -60,6 +84,10 @@ float TGreyRescale::Value(float v) const {
     if (!(v >= 0)) v = 0;
     return ExtendedToFloat([&] { return (static_cast<double>(v) - FMin) * FScale; },
                            [&] { return (static_cast<long double>(v) - FMin) * FScale; });
+}
+
+void TGreyRescale::Values(float* row, int count) const {
+    StretchValues(*this, row, count, FMin, FScale);
 }
 
 std::uint8_t TGreyRescale::MedianByte(float m) const {

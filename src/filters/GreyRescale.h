@@ -26,6 +26,8 @@ public:
     float Mean(double mean) const;
     // Any value: raised to 0 if below (NaN too), stretched, with no upper bound.
     float Value(float v) const;
+    // Value over a row, in place.
+    void Values(float* row, int count) const;
 
     // Preview bytes: round(clamp((max(m, 0) - min) x 255 / (max - min), 0, 255)).
     std::uint8_t MedianByte(float m) const;

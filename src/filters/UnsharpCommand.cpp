@@ -71,29 +71,30 @@ public:
     }
 
     bool Prepare(TPlanes in, const TProgress& progress) override {
+        const int w = FFacts.Width;
+        std::shared_ptr<TPageBuffer> blur;
         try {
-            const std::size_t pixels = static_cast<std::size_t>(FFacts.Width) * FFacts.Height;
-            // Page blocks: huge pages, where fresh 4 KiB pages would cost a fault each.
-            auto blur = std::make_shared<TPageBuffer>();
-            TPageBuffer temp;
-            if (!blur->Allocate(pixels * sizeof(float)) || !temp.Allocate(pixels * sizeof(float)))
-                return false;
-            FBlur = blur;
-            if (in.Grey)
-                return BoxBlur(in.Grey->Data(), 1, FFacts.Width, FFacts.Height, FRadius,
-                               FBlur->As<float>(), temp.As<float>(), progress);
-            // The luminance goes into the blur plane first: the horizontal pass reads it from
-            // there into temp, and the vertical pass writes the blur over it.
-            float* luminance = FBlur->As<float>();
-            ParallelRows(FFacts.Height, FFacts.Width, HardwareThreads(), [&](int a, int b) {
-                RGBToLuminance(in.Colour->Row(a), static_cast<std::size_t>(FFacts.Width) * (b - a),
-                               luminance + static_cast<std::size_t>(a) * FFacts.Width);
-            });
-            return BoxBlur(luminance, 1, FFacts.Width, FFacts.Height, FRadius, FBlur->As<float>(),
-                           temp.As<float>(), progress);
+            blur = std::make_shared<TPageBuffer>();
         } catch (const std::bad_alloc&) {
             return false;
         }
+        if (!blur->Allocate(static_cast<std::size_t>(w) * FFacts.Height * sizeof(float)))
+            return false;
+        FBlur = blur;
+        const TBlurTarget keep = [&](int y, const float* row) {
+            std::copy(row, row + w, blur->As<float>() + static_cast<std::size_t>(y) * w);
+        };
+        if (in.Grey)
+            return StreamBoxBlur(
+                w, FFacts.Height, FRadius, 1,
+                [&](int y, float*) -> const float* { return in.Grey->Row(y); }, keep, progress);
+        return StreamBoxBlur(
+            w, FFacts.Height, FRadius, 1,
+            [&](int y, float* scratch) -> const float* {
+                RGBToLuminance(in.Colour->Row(y), static_cast<std::size_t>(w), scratch);
+                return scratch;
+            },
+            keep, progress);
     }
 
     void GreyRow(const TDataContainer& in, int y, float* out) const override {

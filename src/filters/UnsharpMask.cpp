@@ -5,9 +5,11 @@
 #include "core/ParallelRows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace qv {
 
@@ -19,20 +21,19 @@ namespace {
 constexpr int RowsAtOnce = 8;
 using TLanes = float __attribute__((vector_size(32)));
 
-// Rows y0 … y0 + 7 with their samples interleaved: column c of row r (c from -radius - 1 to
-// width + radius - 1, edge samples repeated) at lanes[(c + radius + 1) x 8 + r].
-QV_AVX2_CLONES void
-HorizontalEight(const float* in, int step, int width, int radius, float* out, int y0,
-                float* lanes) {
+// Rows of the horizontal pass, eight at a time where they come in eights. src[r] is row r's
+// first sample, the others at every step-th float; out[r] receives its width means. lanes holds
+// 8 x (width + 2 radius + 1) floats of scratch.
+QV_AVX2_CLONES void HorizontalEight(const float* const* src, int step, int width, int radius,
+                                    float* const* out, float* lanes) {
     const int n = 2 * radius + 1;
     const float divisor = static_cast<float>(n);
-    for (int r = 0; r < RowsAtOnce; ++r) {
-        const float* src = in + static_cast<std::size_t>(y0 + r) * width * step;
+    // Column c of row r (c from -radius - 1 to width + radius - 1, edge samples repeated) at
+    // lanes[(c + radius + 1) x 8 + r].
+    for (int r = 0; r < RowsAtOnce; ++r)
         for (int c = -radius - 1; c < width + radius; ++c)
             lanes[static_cast<std::size_t>(c + radius + 1) * RowsAtOnce + r] =
-                src[static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
-    }
-    float* target = out + static_cast<std::size_t>(y0) * width;
+                src[r][static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
     TLanes sums = {}, v;
     for (int c = -radius; c <= radius; ++c) {
         std::memcpy(&v, lanes + static_cast<std::size_t>(c + radius + 1) * RowsAtOnce, sizeof v);
@@ -48,74 +49,147 @@ HorizontalEight(const float* in, int step, int width, int radius, float* out, in
         }
         const TLanes mean = sums / divisor;
         for (int r = 0; r < RowsAtOnce; ++r)
-            target[static_cast<std::size_t>(r) * width + x] = mean[r];
+            out[r][x] = mean[r];
     }
 }
 
-// The horizontal pass over rows first … last - 1.
-void HorizontalRows(const float* in, int step, int width, int radius, float* out, int first,
-                    int last) {
-    const int n = 2 * radius + 1;
-    const float divisor = static_cast<float>(n);
-    const int padded = width + n;
-    std::vector<float> rows(static_cast<std::size_t>(RowsAtOnce) * padded);
-    for (int y0 = first; y0 < last; y0 += RowsAtOnce) {
-        const int count = std::min(RowsAtOnce, last - y0);
-        if (count == RowsAtOnce) {
-            HorizontalEight(in, step, width, radius, out, y0, rows.data());
-            continue;
-        }
-        // Row r's sample at column c (-radius - 1 … width + radius - 1) is at padded entry
-        // c + radius + 1, the edge samples repeated.
-        float sums[RowsAtOnce] = {};
-        for (int r = 0; r < count; ++r) {
-            const float* src = in + static_cast<std::size_t>(y0 + r) * width * step;
-            float* row = rows.data() + static_cast<std::size_t>(r) * padded;
-            for (int c = -radius - 1; c < width + radius; ++c)
-                row[c + radius + 1] =
-                    src[static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
-            for (int c = -radius; c <= radius; ++c)
-                sums[r] += row[c + radius + 1];
-            out[static_cast<std::size_t>(y0 + r) * width] = sums[r] / divisor;
-        }
-        for (int x = 1; x < width; ++x)
-            for (int r = 0; r < count; ++r) {
-                const float* row = rows.data() + static_cast<std::size_t>(r) * padded;
-                sums[r] += row[x + radius + radius + 1];
-                sums[r] -= row[x];
-                out[static_cast<std::size_t>(y0 + r) * width + x] = sums[r] / divisor;
-            }
-    }
-}
-
-// The vertical pass over columns first … last - 1, a row of running sums at a time.
-void VerticalColumns(const float* in, int width, int height, int radius, float* out, int first,
-                     int last) {
+// One row of the horizontal pass alone, in the same order of operations as a lane above.
+void HorizontalOne(const float* src, int step, int width, int radius, float* out, float* padded) {
     const float divisor = static_cast<float>(2 * radius + 1);
-    const int count = last - first;
-    std::vector<float> sums(static_cast<std::size_t>(count), 0.0f);
-    auto row = [&](int y) {
-        return in + static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + first;
-    };
-    for (int y = -radius; y <= radius; ++y) {
-        const float* src = row(y);
-        for (int i = 0; i < count; ++i)
-            sums[i] += src[i];
-    }
-    for (int y = 0; y < height; ++y) {
-        if (y > 0) {
-            const float* enter = row(y + radius);
-            const float* leave = row(y - radius - 1);
-            for (int i = 0; i < count; ++i) {
-                sums[i] += enter[i];
-                sums[i] -= leave[i];
-            }
-        }
-        float* dst = out + static_cast<std::size_t>(y) * width + first;
-        for (int i = 0; i < count; ++i)
-            dst[i] = sums[i] / divisor;
+    for (int c = -radius - 1; c < width + radius; ++c)
+        padded[c + radius + 1] = src[static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
+    float sum = 0;
+    for (int c = -radius; c <= radius; ++c)
+        sum += padded[c + radius + 1];
+    out[0] = sum / divisor;
+    for (int x = 1; x < width; ++x) {
+        sum += padded[x + radius + radius + 1];
+        sum -= padded[x];
+        out[x] = sum / divisor;
     }
 }
+
+// The vertical step of columns first … last - 1 to row y: sums of the rows y - radius …
+// y + radius (clamped), begun top to bottom at row 0, then the entering row added and the
+// leaving one subtracted; the means into out.
+QV_AVX2_CLONES void VerticalStep(const float* const* window, int radius, bool begin, float* sums,
+                                 int first, int last, float divisor, float* out) {
+    if (begin) {
+        for (int i = first; i < last; ++i)
+            sums[i] = 0;
+        for (int j = 0; j <= 2 * radius; ++j)
+            for (int i = first; i < last; ++i)
+                sums[i] += window[j][i];
+    } else {
+        const float* enter = window[2 * radius + 1];
+        const float* leave = window[2 * radius + 2];
+        for (int i = first; i < last; ++i) {
+            sums[i] += enter[i];
+            sums[i] -= leave[i];
+        }
+    }
+    for (int i = first; i < last; ++i)
+        out[i] = sums[i] / divisor;
+}
+
+// Output rows a band at a time, and the horizontal rows they read in a ring that follows them
+// down: the rows of a band's windows, the band's own and 2 radius + 2 more.
+constexpr int BandRows = 64;
+
+class TBlurStream {
+public:
+    TBlurStream(int width, int height, int radius, int step, const TBlurSource& source,
+                const TBlurTarget& target)
+        : FWidth(width), FHeight(height), FRadius(radius), FStep(step),
+          FRingRows(BandRows + 2 * radius + 2), FSource(source), FTarget(target),
+          FRing(static_cast<std::size_t>(FRingRows) * width), FSums(width),
+          FBand(static_cast<std::size_t>(BandRows) * width) {}
+
+    bool Run(const TProgress& progress) {
+        for (int a = 0; a < FHeight; a += BandRows) {
+            if (progress.Cancelled()) return false;
+            const int b = std::min(FHeight, a + BandRows);
+            Horizontal(std::min(FHeight, b + FRadius));
+            Vertical(a, b);
+            ParallelRows(b - a, FWidth, HardwareThreads(), [&](int i, int j) {
+                for (int y = a + i; y < a + j; ++y)
+                    FTarget(y, BandRow(y - a));
+            });
+            progress.Count(b, FHeight);
+        }
+        return true;
+    }
+
+private:
+    float* RingRow(int y) {
+        return FRing.data() + static_cast<std::size_t>(y % FRingRows) * FWidth;
+    }
+    float* BandRow(int i) { return FBand.data() + static_cast<std::size_t>(i) * FWidth; }
+
+    // The horizontal rows up to end - 1 not made yet.
+    void Horizontal(int end) {
+        const int first = FMade;
+        if (end <= first) return;
+        FMade = end;
+        ParallelRows(end - first, FWidth, HardwareThreads(), [&](int i, int j) {
+            // Scratch left as it comes: every entry is written before it is read.
+            const std::size_t padded = static_cast<std::size_t>(FWidth) + 2 * FRadius + 1;
+            const auto lanes = std::make_unique_for_overwrite<float[]>(RowsAtOnce * padded);
+            const auto scratch =
+                std::make_unique_for_overwrite<float[]>(RowsAtOnce * std::size_t{1} * FWidth);
+            const float* src[RowsAtOnce];
+            float* out[RowsAtOnce];
+            for (int y = first + i; y < first + j; y += RowsAtOnce) {
+                const int count = std::min(RowsAtOnce, first + j - y);
+                for (int r = 0; r < count; ++r) {
+                    src[r] = FSource(y + r, scratch.get() + static_cast<std::size_t>(r) * FWidth);
+                    out[r] = RingRow(y + r);
+                }
+                if (count == RowsAtOnce) {
+                    HorizontalEight(src, FStep, FWidth, FRadius, out, lanes.get());
+                    continue;
+                }
+                for (int r = 0; r < count; ++r)
+                    HorizontalOne(src[r], FStep, FWidth, FRadius, out[r], lanes.get());
+            }
+        });
+    }
+
+    // Blurred rows a … b - 1 into the band, columns side by side.
+    void Vertical(int a, int b) {
+        constexpr int Columns = 64;
+        const float divisor = static_cast<float>(2 * FRadius + 1);
+        const int bands = (FWidth + Columns - 1) / Columns;
+        ParallelRows(bands, static_cast<long long>(b - a) * Columns, HardwareThreads(),
+                     [&](int i, int j) {
+                         const int first = i * Columns, last = std::min(FWidth, j * Columns);
+                         std::vector<const float*> window(2 * FRadius + 3);
+                         for (int y = a; y < b; ++y) {
+                             if (y == 0)
+                                 for (int k = 0; k <= 2 * FRadius; ++k)
+                                     window[k] = Clamped(k - FRadius);
+                             window[2 * FRadius + 1] = Clamped(y + FRadius);
+                             window[2 * FRadius + 2] = Clamped(y - FRadius - 1);
+                             VerticalStep(window.data(), FRadius, y == 0, FSums.data(), first,
+                                          last, divisor, BandRow(y - a));
+                         }
+                     });
+    }
+
+    const float* Clamped(int y) { return RingRow(std::clamp(y, 0, FHeight - 1)); }
+
+    int FWidth;
+    int FHeight;
+    int FRadius;
+    int FStep;
+    int FRingRows;
+    const TBlurSource& FSource;
+    const TBlurTarget& FTarget;
+    std::vector<float> FRing;
+    std::vector<float> FSums;
+    std::vector<float> FBand;
+    int FMade = 0;
+};
 
 } // namespace
 
@@ -124,34 +198,13 @@ bool IsValid(const TUnsharpParams& params) {
     return r >= 1 && r <= 20 && params.Amount >= 0 && params.Amount <= 40;
 }
 
-bool BoxBlur(const float* in, int step, int width, int height, int radius, float* blur, float* temp,
-             const TProgress& progress) {
-    // Bands of rows (columns), cancel polled between them.
-    constexpr int Band = 64;
-    std::atomic<bool> stopped{false};
-    const int rowBands = (height + Band - 1) / Band;
-    ParallelRows(rowBands, static_cast<long long>(width) * Band, HardwareThreads(),
-                 [&](int a, int b) {
-                     for (int i = a; i < b && !stopped; ++i) {
-                         if (progress.Cancelled()) stopped = true;
-                         HorizontalRows(in, step, width, radius, temp, i * Band,
-                                        std::min(height, (i + 1) * Band));
-                     }
-                 });
-    if (stopped) return false;
-    progress.Set(0.5);
-    const int columnBands = (width + Band - 1) / Band;
-    ParallelRows(
-        columnBands, static_cast<long long>(height) * Band, HardwareThreads(), [&](int a, int b) {
-            if (progress.Cancelled()) {
-                stopped = true;
-                return;
-            }
-            VerticalColumns(temp, width, height, radius, blur, a * Band, std::min(width, b * Band));
-        });
-    if (stopped) return false;
-    progress.Set(1);
-    return true;
+bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSource& source,
+                   const TBlurTarget& target, const TProgress& progress) {
+    try {
+        return TBlurStream(width, height, radius, step, source, target).Run(progress);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool RunUnsharpMask(const TUnsharpParams& params, const TImageFacts& facts, TDataContainer* grey,

@@ -11,7 +11,7 @@
 #include "adjust/PlaneProcess.h"
 #include "core/Progress.h"
 
-#include <vector>
+#include <functional>
 
 namespace qv {
 
@@ -23,12 +23,17 @@ struct TUnsharpParams {
 
 bool IsValid(const TUnsharpParams& params);
 
-// The box blur of a width x height plane whose sample (x, y) is at in[(x + y x width) x step]:
-// into blur (width x height floats, row by row), using temp of the same size, on the program's
-// threads; in may be blur itself (with step 1). Progress: half after the horizontal pass, all
-// after the vertical one. False when cancelled (blur then holds no result).
-bool BoxBlur(const float* in, int step, int width, int height, int radius, float* blur, float* temp,
-             const TProgress& progress);
+// The box blur of a width x height image streamed down it a band of rows at a time, on the
+// program's threads, without a plane of its own. source(y, scratch) gives row y's samples (the
+// first, the others at every step-th float), the pointer or scratch (width floats) filled; it is
+// called once per row, before the first blurred row that needs it, never before the rows above
+// it have been given to target. target(y, blur) receives blurred row y (width floats), rows of a
+// band side by side, bands from the top. Progress counts the blurred rows. False when cancelled
+// or when memory could not be had.
+using TBlurSource = std::function<const float*(int y, float* scratch)>;
+using TBlurTarget = std::function<void(int y, const float* blur)>;
+bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSource& source,
+                   const TBlurTarget& target, const TProgress& progress);
 
 // The whole image on the program's threads: the blur (first half of progress), then the
 // sharpened rows. Exactly one of grey and colour, the one of facts' kind. False, the planes
