@@ -1,5 +1,7 @@
 #include "PlaneProcess.h"
 
+#include "PointLookUp.h"
+
 #include "core/ParallelRows.h"
 #include "core/Rounding.h"
 
@@ -87,6 +89,11 @@ static void Levels4(const float* in, std::int32_t* out) {
 
 // out[i] = table[Level(in[i])] over a run of samples.
 static void LookUp(const float* table, const float* in, float* out, int samples) {
+    static const TLookUpRun avx2 = Avx2LookUp();
+    if (avx2) {
+        avx2(table, in, out, samples);
+        return;
+    }
     int i = 0;
     std::int32_t level[4];
     for (; i + 4 <= samples; i += 4) {
