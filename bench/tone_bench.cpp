@@ -6,7 +6,6 @@
 #include "tone/Curves.h"
 #include "tone/HSI.h"
 
-
 namespace {
 
 using namespace qv;
@@ -33,8 +32,9 @@ void BM_CurvesRun(benchmark::State& state) {
                [](auto& f, auto p, auto& g) { return RunCurves(SCurve(), f, p, g); });
 }
 void BM_HSIRun(benchmark::State& state) {
-    EntryPoint(state, Bench(RGB48Arg),
-               [](auto& f, auto p, auto& g) { return RunHSI({30, 20, -10}, f, p, g); });
+    EntryPoint(state, Bench(RGB48Arg), [](auto& f, auto p, auto& g) {
+        return RunHSI({30, 20, -10}, f, p, g);
+    });
 }
 void BM_ColBalanceRun(benchmark::State& state) {
     EntryPoint(state, Bench(RGB48Arg), [](auto& f, auto p, auto& g) {

@@ -101,7 +101,8 @@ __attribute__((target("avx2"))) static void LookUpAvx2(const float* table, const
         const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i), zero), top);
         _mm256_storeu_ps(out + i, _mm256_i32gather_ps(table, _mm256_cvtps_epi32(v), 4));
     }
-    for (; i < samples; ++i) out[i] = table[Level(in[i])];
+    for (; i < samples; ++i)
+        out[i] = table[Level(in[i])];
 }
 #endif
 

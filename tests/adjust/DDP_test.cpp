@@ -194,17 +194,18 @@ TEST(DDP, TheRunWithTheBlurBesideGivesWhatTheBlurFirstGives) {
         int Width, Height, EdgeSize;
     };
     const TCase cases[] = {
-        {TImageKind::Grey16, 1, 1, 7},    {TImageKind::Grey16, 5, 2, 3},
-        {TImageKind::Grey32, 7, 127, 5},  {TImageKind::Grey32, 3, 129, 7},
-        {TImageKind::Grey16, 9, 130, 7},  {TImageKind::RGB48, 1, 300, 3},
-        {TImageKind::RGB48, 11, 257, 7},  {TImageKind::RGB24, 4, 256, 5},
+        {TImageKind::Grey16, 1, 1, 7},   {TImageKind::Grey16, 5, 2, 3},
+        {TImageKind::Grey32, 7, 127, 5}, {TImageKind::Grey32, 3, 129, 7},
+        {TImageKind::Grey16, 9, 130, 7}, {TImageKind::RGB48, 1, 300, 3},
+        {TImageKind::RGB48, 11, 257, 7}, {TImageKind::RGB24, 4, 256, 5},
     };
     std::mt19937 random(11);
     for (const TCase& t : cases) {
         const bool grey = t.Kind == TImageKind::Grey16 || t.Kind == TImageKind::Grey32;
         const std::size_t n = static_cast<std::size_t>(t.Width) * t.Height * (grey ? 1 : 3);
         std::vector<float> in(n);
-        for (float& v : in) v = static_cast<float>(random() % 65536);
+        for (float& v : in)
+            v = static_cast<float>(random() % 65536);
         if (t.Kind == TImageKind::Grey32 && n > 4) {
             in[0] = std::nanf("");
             in[1] = INFINITY;
@@ -229,7 +230,8 @@ TEST(DDP, TheRunWithTheBlurBesideGivesWhatTheBlurFirstGives) {
         ASSERT_TRUE(process->Prepare(first, TProgress()));
         ASSERT_TRUE(RunProcess(*process, f, first, TProgress()));
         ASSERT_EQ(std::memcmp(a, b, n * sizeof(float)), 0)
-            << "kind " << int(t.Kind) << ' ' << t.Width << 'x' << t.Height << " size " << t.EdgeSize;
+            << "kind " << int(t.Kind) << ' ' << t.Width << 'x' << t.Height << " size "
+            << t.EdgeSize;
     }
 }
 

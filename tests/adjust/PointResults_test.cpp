@@ -43,7 +43,8 @@ TEST(AdjustPointResults, WorkerRowLooksEverySampleUpAtItsLevel) {
     for (int i = 0; i < 65536; ++i)
         r.Kept[0][static_cast<std::size_t>(i)] = static_cast<float>(i) * 1.5f + 0.25f;
     std::vector<float> in;
-    for (int k = 0; k < 3; ++k) in.insert(in.end(), std::begin(Samples), std::end(Samples));
+    for (int k = 0; k < 3; ++k)
+        in.insert(in.end(), std::begin(Samples), std::end(Samples));
     in.insert(in.end(), {std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(), 65535.49f, -0.0f});
     for (const int channels : {1, 3}) {
