@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -85,6 +86,23 @@ void RunWorker(benchmark::State& state, TBench& b, const P& params) {
         b.Dispatcher.RunPending();
         state.ResumeTiming();
     }
+}
+
+using TRun = std::function<bool(const TImageFacts&, TPlanes, const TProgress&)>;
+
+// A public entry point on planes filled from the image before each run (outside the timing).
+inline void EntryPoint(benchmark::State& state, TBench& b, const TRun& run) {
+    const TImageFacts facts = FactsOf(b.Image);
+    TDataContainer grey(facts.IsGrey() ? facts.Width : 1, facts.IsGrey() ? facts.Height : 1);
+    TDataContainerRGB colour(facts.IsGrey() ? 1 : facts.Width, facts.IsGrey() ? 1 : facts.Height);
+    const TPlanes planes{facts.IsGrey() ? &grey : nullptr, facts.IsGrey() ? nullptr : &colour};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImageToPlanes(b.Image, planes.Grey, planes.Colour);
+        state.ResumeTiming();
+        if (!run(facts, planes, TProgress())) state.SkipWithError("the run failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(PlaneBytes(facts)));
 }
 
 constexpr int Grey16Arg = static_cast<int>(TImageKind::Grey16);

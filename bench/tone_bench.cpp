@@ -6,9 +6,6 @@
 #include "tone/Curves.h"
 #include "tone/HSI.h"
 
-#include <cstring>
-#include <functional>
-
 namespace {
 
 using namespace qv;
@@ -30,32 +27,17 @@ void BM_PlaneCopy(benchmark::State& state) {
     PlaneCopy<TCurvesThread>(state, Bench(static_cast<int>(state.range(0))));
 }
 
-using TRun = std::function<bool(const TImageFacts&, TPlanes, const TProgress&)>;
-
-// The entry point on planes filled from the image before each run (outside the timing).
-void EntryPoint(benchmark::State& state, const TRun& run) {
-    TBench& b = Bench(static_cast<int>(state.range(0)));
-    const TImageFacts facts = FactsOf(b.Image);
-    TDataContainer grey(facts.IsGrey() ? facts.Width : 1, facts.IsGrey() ? facts.Height : 1);
-    TDataContainerRGB colour(facts.IsGrey() ? 1 : facts.Width, facts.IsGrey() ? 1 : facts.Height);
-    const TPlanes planes{facts.IsGrey() ? &grey : nullptr, facts.IsGrey() ? nullptr : &colour};
-    for (auto _ : state) {
-        state.PauseTiming();
-        ImageToPlanes(b.Image, planes.Grey, planes.Colour);
-        state.ResumeTiming();
-        if (!run(facts, planes, TProgress())) state.SkipWithError("the run failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(PlaneBytes(facts)));
-}
-
 void BM_CurvesRun(benchmark::State& state) {
-    EntryPoint(state, [](auto& f, auto p, auto& g) { return RunCurves(SCurve(), f, p, g); });
+    EntryPoint(state, Bench(static_cast<int>(state.range(0))),
+               [](auto& f, auto p, auto& g) { return RunCurves(SCurve(), f, p, g); });
 }
 void BM_HSIRun(benchmark::State& state) {
-    EntryPoint(state, [](auto& f, auto p, auto& g) { return RunHSI({30, 20, -10}, f, p, g); });
+    EntryPoint(state, Bench(RGB48Arg), [](auto& f, auto p, auto& g) {
+        return RunHSI({30, 20, -10}, f, p, g);
+    });
 }
 void BM_ColBalanceRun(benchmark::State& state) {
-    EntryPoint(state, [](auto& f, auto p, auto& g) {
+    EntryPoint(state, Bench(RGB48Arg), [](auto& f, auto p, auto& g) {
         return RunColBalance({10, -20, 30}, f, p, g);
     });
 }

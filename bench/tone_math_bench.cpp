@@ -1,6 +1,6 @@
 // Pixel Math and Digital Development: each worker's whole-image run beside a plain copy of the same
-// planes (the floor any pass sits on); for Digital Development also its blur alone, which the
-// development adds to.
+// planes (the floor any pass sits on); for Digital Development also its public entry point and
+// its blur alone, which the development adds to.
 #include "AdjustBench.h"
 #include "adjust/BoxMean.h"
 #include "adjust/DDP.h"
@@ -39,6 +39,14 @@ void BM_DDPWorker(benchmark::State& state) {
     RunWorker<TDDPThread>(state, b, params);
 }
 
+// The public entry point, whose blur is made strip by strip beside the development.
+void BM_DDPRun(benchmark::State& state) {
+    TBench& b = Bench(static_cast<int>(state.range(0)));
+    TDDPParams params = DDPDefaults(FactsOf(b.Image));
+    params.EdgeSize = static_cast<int>(state.range(1));
+    EntryPoint(state, b, [&](auto& f, auto p, auto& g) { return RunDDP(params, f, p, g); });
+}
+
 // The blur alone, into a plane of the same size reused across iterations.
 void BM_DDPBlur(benchmark::State& state) {
     TBench& b = Bench(static_cast<int>(state.range(0)));
@@ -64,6 +72,10 @@ BENCHMARK(BM_PixelMathWorker)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_DDPWorker)
+    ->ArgsProduct({{Grey16Arg, RGB48Arg}, {0, 7}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DDPRun)
     ->ArgsProduct({{Grey16Arg, RGB48Arg}, {0, 7}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -3,8 +3,11 @@
 #include "BoxMean.h"
 
 #include "core/PageBuffer.h"
+#include "core/ParallelRows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace qv {
 
@@ -72,11 +75,14 @@ public:
     bool IsPointOperation() const override { return FParams.EdgeSize <= 0; }
 
     void GreyRow(const TDataContainer& in, int y, float* out) const override {
-        const float* x = in.Row(y);
-        const float* mean = MeanRow(y, in.Width());
+        GreyDevelop(in.Row(y), MeanRow(y, in.Row(y), in.Width()), out, in.Width());
+    }
+
+    // Row x with the means of its windows into out (which may be x or mean).
+    void GreyDevelop(const float* x, const float* mean, float* out, int width) const {
         const double low = FLow, high = FHigh;
-        for (int i = 0; i < in.Width(); ++i) {
-            double v = Develop(x[i], mean ? mean[i] : x[i]);
+        for (int i = 0; i < width; ++i) {
+            double v = Develop(x[i], mean[i]);
             if (!(v >= low)) v = low;
             if (v > high) v = high;
             out[i] = static_cast<float>(v);
@@ -97,15 +103,21 @@ public:
 
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
         const int n = 3 * in.Width();
-        const float* x = in.Row(y);
-        const float* mean = MeanRow(y, n);
+        ColourDevelop(in.Row(y), MeanRow(y, in.Row(y), n), out, n);
+    }
+
+    // n interleaved samples x with the means of their windows into out (which may be x or mean).
+    void ColourDevelop(const float* x, const float* mean, float* out, int n) const {
         for (int i = 0; i < n; ++i) {
-            float v = static_cast<float>(Develop(x[i], mean ? mean[i] : x[i]));
+            float v = static_cast<float>(Develop(x[i], mean[i]));
             if (!(v >= 0)) v = 0;
             if (v > FTop) v = FTop;
             out[i] = v;
         }
     }
+
+    // The whole development with the blur made beside it, strip by strip (RunDDP's way).
+    bool DevelopWithBlur(TPlanes planes, const TProgress& progress) const;
 
 private:
     // Black at mid-level 0 develops to 0 / 0: taken as b, as black elsewhere develops.
@@ -119,9 +131,9 @@ private:
                FParams.Offset;
     }
 
-    // Row y of the blur (samples per row given), or null without one.
-    const float* MeanRow(int y, int samples) const {
-        return FBlur ? FBlur->Samples.As<float>() + static_cast<std::size_t>(y) * samples : nullptr;
+    // Row y of the blur (samples per row given), or the row x itself without one.
+    const float* MeanRow(int y, const float* x, int samples) const {
+        return FBlur ? FBlur->Samples.As<float>() + static_cast<std::size_t>(y) * samples : x;
     }
 
     TDDPParams FParams;
@@ -132,6 +144,59 @@ private:
     std::shared_ptr<const TBlur> FBlur;
 };
 
+// The planes of means would be as big as the image, and its fresh pages cost more here than the
+// development itself. So each strip of rows gets its means one row at a time and develops them
+// at once, into one of two strip buffers; a strip's results go into the planes only after the
+// next strip is done, once no window reads its samples any more (a strip is taller than a
+// window's reach).
+bool TDDPProcess::DevelopWithBlur(TPlanes planes, const TProgress& progress) const {
+    constexpr int StripRows = 128;
+    const int w = FFacts.Width, h = FFacts.Height, channels = planes.Grey ? 1 : 3;
+    const std::size_t n = static_cast<std::size_t>(w) * channels;
+    float* samples = planes.Grey ? planes.Grey->Data() : planes.Colour->Data();
+    const int strip = std::min(h, StripRows);
+    TPageBuffer results[2];
+    for (TPageBuffer& r : results)
+        if (!r.Allocate(static_cast<std::size_t>(strip) * n * sizeof(float))) return false;
+    // One window of source rows per band, kept from strip to strip.
+    const int bands = std::max(1, HardwareThreads());
+    std::vector<TBoxMeanRows> means(static_cast<std::size_t>(bands),
+                                    TBoxMeanRows(samples, w, h, channels, FParams.EdgeSize));
+    const auto writeBack = [&](int first, int last, const float* from) {
+        ParallelRows(last - first, w, HardwareThreads(), [&](int a, int b) {
+            std::copy_n(from + a * n, (b - a) * n, samples + (first + a) * n);
+        });
+    };
+    int done = 0; // rows whose results are in the planes
+    for (int first = 0, k = 0; first < h; first += strip, ++k) {
+        if (progress.Cancelled()) return false;
+        const int last = std::min(h, first + strip);
+        float* mine = results[k % 2].As<float>();
+        ParallelRows(bands, static_cast<long long>(last - first) * w, bands, [&](int b0, int b1) {
+            for (int band = b0; band < b1; ++band) {
+                const int top = first + (last - first) * band / bands;
+                const int bottom = first + (last - first) * (band + 1) / bands;
+                for (int y = top; y < bottom; ++y) {
+                    const float* x = samples + y * n;
+                    float* out = mine + (y - first) * n;
+                    means[static_cast<std::size_t>(band)].Row(y, out);
+                    if (!planes.Grey) {
+                        ColourDevelop(x, out, out, static_cast<int>(n));
+                        continue;
+                    }
+                    GreyDevelop(x, out, out, w);
+                    GreyFinish(out, w);
+                }
+            }
+        });
+        if (k > 0) writeBack(done, first, results[(k - 1) % 2].As<float>());
+        done = first;
+        progress.Count(last - 1, h);
+    }
+    writeBack(done, h, results[(h - 1) / strip % 2].As<float>());
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<TPlaneProcess> MakeDDPProcess(const TDDPParams& params, const TImageFacts& facts) {
@@ -140,8 +205,10 @@ std::unique_ptr<TPlaneProcess> MakeDDPProcess(const TDDPParams& params, const TI
 
 bool RunDDP(const TDDPParams& params, const TImageFacts& facts, TPlanes planes,
             const TProgress& progress) {
-    return RunCommand<TDDPParams, MakeDDPProcess>(params, facts, planes, progress,
-                                                  TProgressRule::RowIndex);
+    if (params.EdgeSize <= 0)
+        return RunCommand<TDDPParams, MakeDDPProcess>(params, facts, planes, progress,
+                                                      TProgressRule::RowIndex);
+    return TDDPProcess(params, facts).DevelopWithBlur(planes, progress);
 }
 
 } // namespace qv

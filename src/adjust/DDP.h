@@ -39,8 +39,9 @@ TDDPParams DDPDefaults(const TImageFacts& facts);
 
 std::unique_ptr<TPlaneProcess> MakeDDPProcess(const TDDPParams& params, const TImageFacts& facts);
 
-// The whole command over an image's planes (see CommandRun.h): the blur, then the development;
-// progress counts row indices of the development.
+// The whole command over an image's planes (see CommandRun.h): with edges, each strip of rows is
+// blurred and developed at once, so no plane of means is made; the results are the same as the
+// threads' (the whole blur first). Progress counts row indices of the development.
 bool RunDDP(const TDDPParams& params, const TImageFacts& facts, TPlanes planes,
             const TProgress& progress);
 

@@ -1,9 +1,14 @@
 #include "PlaneProcess.h"
 
+#include "core/CpuFeatures.h"
 #include "core/ParallelRows.h"
 #include "core/Rounding.h"
 
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace qv {
 
@@ -85,8 +90,31 @@ static void Levels4(const float* in, std::int32_t* out) {
 #endif
 }
 
+#if defined(__x86_64__)
+// Eight samples a step for processors with AVX2 (chosen at run time): the same clamp as
+// Levels4, and the conversion's default rounding is ties to even.
+__attribute__((target("avx2"))) static void LookUpAvx2(const float* table, const float* in,
+                                                       float* out, int samples) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(65535.0f);
+    int i = 0;
+    for (; i + 8 <= samples; i += 8) {
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i), zero), top);
+        _mm256_storeu_ps(out + i, _mm256_i32gather_ps(table, _mm256_cvtps_epi32(v), 4));
+    }
+    for (; i < samples; ++i)
+        out[i] = table[Level(in[i])];
+}
+#endif
+
 // out[i] = table[Level(in[i])] over a run of samples.
 static void LookUp(const float* table, const float* in, float* out, int samples) {
+#if defined(__x86_64__)
+    static const bool avx2 = CpuHasAvx2();
+    if (avx2) {
+        LookUpAvx2(table, in, out, samples);
+        return;
+    }
+#endif
     int i = 0;
     std::int32_t level[4];
     for (; i + 4 <= samples; i += 4) {

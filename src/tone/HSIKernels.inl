@@ -42,7 +42,8 @@ template <class V> struct THSIKernel {
         V l = (mx + mn) / 2;
         const auto grey = mx == mn;
         const V delta = mx - mn;
-        V s = l <= 0.5 ? delta / (mx + mn) : delta / (2 - mx - mn);
+        // The denominator chosen first: one division instead of two, the same quotient.
+        V s = delta / (l <= 0.5 ? mx + mn : 2 - mx - mn);
         // One division for the three sectors; adding 0 to the red sector's quotient changes
         // only a -0 into +0, which the hue shift below (an addition) does anyway.
         const auto redMax = r == mx, greenMax = g == mx;

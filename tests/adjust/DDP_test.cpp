@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -182,6 +183,56 @@ TEST(DDP, TheBlurIsComputedOncePerEdgeSize) {
     std::atomic<bool> cancel{true};
     EXPECT_FALSE(RunDDP({400, 0, 999, 3}, f, in, TProgress(nullptr, &cancel)));
     EXPECT_EQ(std::vector<float>(plane.Data(), plane.Data() + W * H), before);
+}
+
+// The public run makes its means strip by strip beside the development; the worker's way (the
+// whole blur first, then the rows) must give the same words. Heights around the strip's 128 rows,
+// a last strip shorter than a window's reach, odd widths, and NaN, infinities and extremes.
+TEST(DDP, TheRunWithTheBlurBesideGivesWhatTheBlurFirstGives) {
+    struct TCase {
+        TImageKind Kind;
+        int Width, Height, EdgeSize;
+    };
+    const TCase cases[] = {
+        {TImageKind::Grey16, 1, 1, 7},   {TImageKind::Grey16, 5, 2, 3},
+        {TImageKind::Grey32, 7, 127, 5}, {TImageKind::Grey32, 3, 129, 7},
+        {TImageKind::Grey16, 9, 130, 7}, {TImageKind::RGB48, 1, 300, 3},
+        {TImageKind::RGB48, 11, 257, 7}, {TImageKind::RGB24, 4, 256, 5},
+    };
+    std::mt19937 random(11);
+    for (const TCase& t : cases) {
+        const bool grey = t.Kind == TImageKind::Grey16 || t.Kind == TImageKind::Grey32;
+        const std::size_t n = static_cast<std::size_t>(t.Width) * t.Height * (grey ? 1 : 3);
+        std::vector<float> in(n);
+        for (float& v : in)
+            v = static_cast<float>(random() % 65536);
+        if (t.Kind == TImageKind::Grey32 && n > 4) {
+            in[0] = std::nanf("");
+            in[1] = INFINITY;
+            in[2] = -INFINITY;
+            in[n - 1] = 3.0e38f;
+        }
+        if (!grey) in[n - 1] = t.Kind == TImageKind::RGB24 ? 255.0f : 65535.0f;
+        const TImageFacts f = Facts(t.Kind, t.Width, t.Height, 0, 65535);
+        TDDPParams p = DDPDefaults(f);
+        p.EdgeSize = t.EdgeSize;
+        p.Offset = 2.5f;
+        TDataContainer g1(t.Width, t.Height), g2(t.Width, t.Height);
+        TDataContainerRGB c1(t.Width, t.Height), c2(t.Width, t.Height);
+        const TPlanes beside = grey ? TPlanes{&g1, nullptr} : TPlanes{nullptr, &c1};
+        const TPlanes first = grey ? TPlanes{&g2, nullptr} : TPlanes{nullptr, &c2};
+        float* a = grey ? g1.Data() : c1.Data();
+        float* b = grey ? g2.Data() : c2.Data();
+        std::copy(in.begin(), in.end(), a);
+        std::copy(in.begin(), in.end(), b);
+        ASSERT_TRUE(RunDDP(p, f, beside, TProgress()));
+        const auto process = MakeDDPProcess(p, f);
+        ASSERT_TRUE(process->Prepare(first, TProgress()));
+        ASSERT_TRUE(RunProcess(*process, f, first, TProgress()));
+        ASSERT_EQ(std::memcmp(a, b, n * sizeof(float)), 0)
+            << "kind " << int(t.Kind) << ' ' << t.Width << 'x' << t.Height << " size "
+            << t.EdgeSize;
+    }
 }
 
 void FillSky(TFImage& image) {

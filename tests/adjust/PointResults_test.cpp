@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 using namespace qv;
 
@@ -31,6 +33,33 @@ const float Samples[] = {0.0f,   1.0f,    2.5f,      3.5f,   -4.0f, 65535.0f, 70
                          1000.49f, 254.5f, 12345.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(),
                          65534.5f, 17.0f,  300.0f};
 constexpr int SampleCount = sizeof Samples / sizeof Samples[0];
+
+// The worker's rows look every sample up in one table (grey, or colour with the same table for
+// every channel), eight at a time where the processor allows: every run length up to three
+// blocks and a tail, against each sample on its own; nothing written past the run.
+TEST(AdjustPointResults, WorkerRowLooksEverySampleUpAtItsLevel) {
+    TPointResults r;
+    r.Kept[0].resize(65536);
+    for (int i = 0; i < 65536; ++i)
+        r.Kept[0][static_cast<std::size_t>(i)] = static_cast<float>(i) * 1.5f + 0.25f;
+    std::vector<float> in;
+    for (int k = 0; k < 3; ++k)
+        in.insert(in.end(), std::begin(Samples), std::end(Samples));
+    in.insert(in.end(), {std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 65535.49f, -0.0f});
+    for (const int channels : {1, 3}) {
+        r.Channels = channels;
+        r.SameForAllChannels = channels == 3;
+        for (int n = 0; n <= static_cast<int>(in.size()); ++n) {
+            std::vector<float> out(static_cast<std::size_t>(n) + 1, -7.0f);
+            r.WorkerRow(in.data(), out.data(), n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[i], r.Kept[0][static_cast<std::size_t>(LevelOf(in[i]))])
+                    << "run " << n << ", sample " << i << " (" << in[i] << ')';
+            EXPECT_EQ(out[n], -7.0f) << "run " << n;
+        }
+    }
+}
 
 TEST(AdjustPointResults, GreyPreviewRowRepeatsEachLookedUpByteThrice) {
     const TPointResults r = MakeResults(1);
