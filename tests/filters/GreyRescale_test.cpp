@@ -31,8 +31,10 @@ TEST(GreyRescale, RowOfValuesMatchesOneAtATime) {
             for (int x = 0; x < count; ++x)
                 expected[x] = rescale.Value(row[x]);
             rescale.Values(row.data(), count);
-            EXPECT_EQ(std::memcmp(row.data(), expected.data(), row.size() * sizeof(float)), 0)
-                << range[0] << " … " << range[1] << ", " << count << " values";
+            // An empty row has no storage to compare (and memcmp takes no null pointer).
+            if (count > 0)
+                EXPECT_EQ(std::memcmp(row.data(), expected.data(), row.size() * sizeof(float)), 0)
+                    << range[0] << " … " << range[1] << ", " << count << " values";
         }
     }
 }
