@@ -37,8 +37,8 @@ QV_LANES_INLINE TDoubles Add4(TDoubles x, long double b, TDoubles y) {
     return x + static_cast<double>(b) * y;
 }
 
-void RGBToYUV1(float* p) {
-    const float r = p[0], g = p[1], b = p[2];
+void RGBToYUV1(const float* in, float* p) {
+    const float r = in[0], g = in[1], b = in[2];
     p[0] = Combine(0.299L, 0.587L, 0.114L, r, g, b);
     p[1] = Combine(-0.147L, -0.289L, 0.436L, r, g, b);
     p[2] = Combine(0.615L, -0.515L, -0.100L, r, g, b);
@@ -65,19 +65,23 @@ QV_LANES_INLINE bool Store3(TDoubles d0, TDoubles d1, TDoubles d2, float* p) {
 
 } // namespace
 
-QV_AVX2_CLONES void RGBToYUV(float* pixels, std::size_t count) {
+QV_AVX2_CLONES void RGBToYUV(const float* in, float* out, std::size_t count) {
     std::size_t i = 0;
-    for (; i + 4 <= count; i += 4, pixels += 12) {
-        const TDoubles r = Channel(pixels, 0), g = Channel(pixels, 1), b = Channel(pixels, 2);
+    for (; i + 4 <= count; i += 4, in += 12, out += 12) {
+        const TDoubles r = Channel(in, 0), g = Channel(in, 1), b = Channel(in, 2);
         if (Store3(Combine4(0.299L, 0.587L, 0.114L, r, g, b),
                    Combine4(-0.147L, -0.289L, 0.436L, r, g, b),
-                   Combine4(0.615L, -0.515L, -0.100L, r, g, b), pixels))
+                   Combine4(0.615L, -0.515L, -0.100L, r, g, b), out))
             continue;
         for (int j = 0; j < 4; ++j)
-            RGBToYUV1(pixels + 3 * j);
+            RGBToYUV1(in + 3 * j, out + 3 * j);
     }
-    for (; i < count; ++i, pixels += 3)
-        RGBToYUV1(pixels);
+    for (; i < count; ++i, in += 3, out += 3)
+        RGBToYUV1(in, out);
+}
+
+void RGBToYUV(float* pixels, std::size_t count) {
+    RGBToYUV(pixels, pixels, count);
 }
 
 QV_AVX2_CLONES void RGBToLuminance(const float* pixels,

@@ -10,8 +10,10 @@
 
 namespace qv {
 
-// Both convert count pixels of three floats in place.
+// Both convert count pixels of three floats in place; the first also from in to out (in may be
+// out).
 void RGBToYUV(float* pixels, std::size_t count);
+void RGBToYUV(const float* in, float* out, std::size_t count);
 void YUVToRGB(float* pixels, std::size_t count);
 // The Y of count pixels (three floats each) into y: what RGBToYUV puts first.
 void RGBToLuminance(const float* pixels, std::size_t count, float* y);

@@ -2,6 +2,7 @@
 
 #include "core/Avx2Clones.h"
 #include "GreyClamp.h"
+#include "UnsharpKernels.h"
 #include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
 #include "core/Precise.h"
@@ -51,6 +52,29 @@ SharpenRow(float k, const float* in, int step, const float* blur, float* out, in
             Sharpened(k, in[static_cast<std::size_t>(x) * step], blur[x]);
 }
 
+} // namespace
+
+void PortableColourSharpenRow(float k, const float* in, const float* blur, float* rgb,
+                              int width) {
+    RGBToYUV(in, rgb, static_cast<std::size_t>(width));
+    SharpenRow(k, rgb, 3, blur, rgb, width);
+    YUVToRGB(rgb, static_cast<std::size_t>(width));
+}
+
+void SharpenColourRow(float k, const float* in, const float* blur, float* rgb, int width) {
+    static const TColourSharpenKernel kernel = Avx512ColourSharpenKernel();
+    if (kernel)
+        kernel(k, in, blur, rgb, width, &PortableColourSharpenRow);
+    else
+        PortableColourSharpenRow(k, in, blur, rgb, width);
+}
+
+void SharpenGreyRow(float k, const float* in, const float* blur, float* out, int width) {
+    SharpenRow(k, in, 1, blur, out, width);
+}
+
+namespace {
+
 class TUnsharpProcess final : public TPlaneProcess {
 public:
     TUnsharpProcess(const TUnsharpParams& params, const TImageFacts& facts)
@@ -98,7 +122,7 @@ public:
     }
 
     void GreyRow(const TDataContainer& in, int y, float* out) const override {
-        Sharpen(in.Row(y), 1, Blur(y), out, FFacts.Width);
+        SharpenGreyRow(FAmount, in.Row(y), Blur(y), out, FFacts.Width);
     }
     void GreyFinish(float* row, int width) const override { ClampRowToData(row, width, FFacts); }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
@@ -132,17 +156,8 @@ private:
         return FBlur->As<float>() + static_cast<std::size_t>(y) * FFacts.Width;
     }
 
-    // k x in - (k - 1) x blur, with in at every step-th float.
-    void Sharpen(const float* in, int step, const float* blur, float* out, int count) const {
-        SharpenRow(FAmount, in, step, blur, out, count);
-    }
-
-    // Row y (in, R, G, B) as Y, U, V, its luminance sharpened, back in R, G, B (rgb may be in).
     void SharpenedRGB(const float* in, int y, float* rgb) const {
-        if (in != rgb) std::copy(in, in + std::size_t{3} * FFacts.Width, rgb);
-        RGBToYUV(rgb, static_cast<std::size_t>(FFacts.Width));
-        Sharpen(rgb, 3, Blur(y), rgb, FFacts.Width);
-        YUVToRGB(rgb, static_cast<std::size_t>(FFacts.Width));
+        SharpenColourRow(FAmount, in, Blur(y), rgb, FFacts.Width);
     }
 
     static std::uint8_t Byte(float v, bool wide) {

@@ -7,6 +7,14 @@
 
 namespace qv {
 
+// One row sharpened against its blur (width floats): grey k x in - (k - 1) x blur; colour in
+// R, G, B converted to Y, U, V, Y sharpened, back in R, G, B (rgb may be in). Neither clamps.
+void SharpenGreyRow(float k, const float* in, const float* blur, float* out, int width);
+void SharpenColourRow(float k, const float* in, const float* blur, float* rgb, int width);
+// The colour row the same way on every processor: the reference of the faster kernels.
+void PortableColourSharpenRow(float k, const float* in, const float* blur, float* rgb,
+                              int width);
+
 std::unique_ptr<TPlaneProcess> MakeUnsharpProcess(const TUnsharpParams& params,
                                                   const TImageFacts& facts);
 

@@ -5,8 +5,11 @@
 #include "FilterPlanes.h"
 #include "core/YUV.h"
 #include "filters/UnsharpCommand.h"
+#include "filters/UnsharpKernels.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -188,6 +191,47 @@ TEST(UnsharpMask, ProgressShowsTheBlurAsTheFirstHalfAndCancelKeepsThePlanes) {
     EXPECT_FALSE(result);
     EXPECT_EQ(p.Copy(), before);
     EXPECT_FALSE(RunUnsharpMask({21, 2}, p.Facts, nullptr, p.Colour.get(), TProgress()));
+}
+
+// The eight-pixel colour kernel against the portable row, bit for bit: random RGB48 rows with
+// values past both ends, NaN, infinities, -0, the largest floats and tiny ones among them (they
+// send their groups to the portable row), every width up to three groups and a tail, in place
+// and into another row.
+TEST(UnsharpMask, TheColourKernelGivesExactlyThePortableRow) {
+    const TColourSharpenKernel kernel = Avx512ColourSharpenKernel();
+    if (!kernel) GTEST_SKIP() << "this processor has no AVX-512 F";
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         -0.0f,
+                         3.4e38f,
+                         -3.4e38f,
+                         1e-40f,
+                         -7,
+                         70000};
+    std::mt19937 random(26);
+    for (int width = 0; width <= 30; ++width)
+        for (const float k : {0.0f, 1.0f, 2.5f, 40.0f})
+            for (const bool oddValues : {false, true}) {
+                std::vector<float> in(3 * static_cast<std::size_t>(width)), blur(width);
+                for (float& v : in) v = static_cast<float>(random() % 65536);
+                for (float& v : blur) v = static_cast<float>(random() % 6553600) / 100;
+                if (oddValues && width > 0)
+                    for (const float v : odd) in[random() % in.size()] = v;
+                std::vector<float> expected(in.size()), out(in.size()), inPlace = in;
+                PortableColourSharpenRow(k, in.data(), blur.data(), expected.data(), width);
+                kernel(k, in.data(), blur.data(), out.data(), width, &PortableColourSharpenRow);
+                kernel(k, inPlace.data(), blur.data(), inPlace.data(), width,
+                       &PortableColourSharpenRow);
+                for (std::size_t i = 0; i < in.size(); ++i) {
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
+                              std::bit_cast<std::uint32_t>(expected[i]))
+                        << "width " << width << ", k " << k << ", sample " << i;
+                    ASSERT_EQ(std::bit_cast<std::uint32_t>(inPlace[i]),
+                              std::bit_cast<std::uint32_t>(expected[i]))
+                        << "in place, width " << width << ", k " << k << ", sample " << i;
+                }
+            }
 }
 
 } // namespace

@@ -1,0 +1,156 @@
+// The colour row of the unsharp mask for processors with AVX-512 F, compiled for it here only and
+// chosen at run time; everything under the target switch is this file's own.
+#include "UnsharpKernels.h"
+#include "core/CpuFeatures.h"
+
+#include <cstddef>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// GCC 12 takes the widening casts' undefined upper halves for uninitialised variables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace qv {
+
+namespace {
+
+// The coefficients exactly as the portable conversions take them: extended values rounded to
+// double.
+const double Yr = static_cast<double>(0.299L), Yg = static_cast<double>(0.587L),
+             Yb = static_cast<double>(0.114L);
+const double Ur = static_cast<double>(-0.147L), Ug = static_cast<double>(-0.289L),
+             Ub = static_cast<double>(0.436L);
+const double Vr = static_cast<double>(0.615L), Vg = static_cast<double>(-0.515L),
+             Vb = static_cast<double>(-0.100L);
+const double RV = static_cast<double>(1.14L), GY = static_cast<double>(1.0L),
+             GU = static_cast<double>(-0.395L), GV = static_cast<double>(-0.581L),
+             BU = static_cast<double>(2.032L);
+
+__m512d Splat(double x) {
+    return _mm512_set1_pd(x);
+}
+
+// a x + b y + c z, in that order.
+__m512d Combine(double a, double b, double c, __m512d x, __m512d y, __m512d z) {
+    return _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(Splat(a), x), _mm512_mul_pd(Splat(b), y)),
+                         _mm512_mul_pd(Splat(c), z));
+}
+
+// x + b y.
+__m512d Add(__m512d x, double b, __m512d y) {
+    return _mm512_add_pd(x, _mm512_mul_pd(Splat(b), y));
+}
+
+// The margin test of PreciseLanes.h on eight lanes: the floats into out; true when every lane
+// settles (a NaN lane never does).
+bool Settle(__m512d d, __m256& out) {
+    const __m512d margin = _mm512_mul_pd(_mm512_abs_pd(d), Splat(1e-12));
+    const __m256 low = _mm512_cvtpd_ps(_mm512_sub_pd(d, margin));
+    const __m256 high = _mm512_cvtpd_ps(_mm512_add_pd(d, margin));
+    out = low;
+    return _mm256_movemask_ps(_mm256_cmp_ps(low, high, _CMP_EQ_OQ)) == 0xFF;
+}
+
+__m512d Wide(__m256 f) {
+    return _mm512_cvtps_pd(f);
+}
+
+// Channel c of eight pixels of three floats (24 floats from p).
+struct TPixels8 {
+    __m256 C[3];
+
+    explicit TPixels8(const float* p) {
+        const __m512 low = _mm512_loadu_ps(p);
+        const __m512 high = _mm512_castps256_ps512(_mm256_loadu_ps(p + 16));
+        for (int c = 0; c < 3; ++c) {
+            const __m512i index = _mm512_setr_epi32(c, c + 3, c + 6, c + 9, c + 12, c + 15,
+                                                    c + 18, c + 21, 0, 0, 0, 0, 0, 0, 0, 0);
+            C[c] = _mm512_castps512_ps256(_mm512_permutex2var_ps(low, index, high));
+        }
+    }
+
+    // The three channels back as 24 floats from p.
+    static void Store(__m256 r, __m256 g, __m256 b, float* p) {
+        const __m512 rg = _mm512_castpd_ps(
+            _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(r)), _mm256_castps_pd(g), 1));
+        const __m512 bb = _mm512_castps256_ps512(b);
+        const __m512i first =
+            _mm512_setr_epi32(0, 8, 16, 1, 9, 17, 2, 10, 18, 3, 11, 19, 4, 12, 20, 5);
+        const __m512i second =
+            _mm512_setr_epi32(13, 21, 6, 14, 22, 7, 15, 23, 0, 0, 0, 0, 0, 0, 0, 0);
+        _mm512_storeu_ps(p, _mm512_permutex2var_ps(rg, first, bb));
+        _mm256_storeu_ps(p + 16, _mm512_castps512_ps256(_mm512_permutex2var_ps(rg, second, bb)));
+    }
+};
+
+// Eight pixels through Y, U, V, the sharpening and back; false, with nothing written, when some
+// result does not settle.
+bool Group(__m512d k, __m512d k1, const float* in, const float* blur, float* out) {
+    const TPixels8 rgb(in);
+    const __m512d r = Wide(rgb.C[0]), g = Wide(rgb.C[1]), b = Wide(rgb.C[2]);
+    __m256 y, u, v;
+    if (!(Settle(Combine(Yr, Yg, Yb, r, g, b), y) & Settle(Combine(Ur, Ug, Ub, r, g, b), u) &
+          Settle(Combine(Vr, Vg, Vb, r, g, b), v)))
+        return false;
+    __m256 sharp;
+    if (!Settle(_mm512_sub_pd(_mm512_mul_pd(k, Wide(y)),
+                              _mm512_mul_pd(k1, Wide(_mm256_loadu_ps(blur)))),
+                sharp))
+        return false;
+    const __m512d ys = Wide(sharp), ud = Wide(u), vd = Wide(v);
+    __m256 ro, go, bo;
+    if (!(Settle(Add(ys, RV, vd), ro) & Settle(Combine(GY, GU, GV, ys, ud, vd), go) &
+          Settle(Add(ys, BU, ud), bo)))
+        return false;
+    TPixels8::Store(ro, go, bo, out);
+    return true;
+}
+
+void Row(float k, const float* in, const float* blur, float* rgb, int width,
+         TColourSharpenRow exact) {
+    const __m512d kd = Splat(k), k1 = Splat(static_cast<double>(k) - 1);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const std::size_t at = static_cast<std::size_t>(x) * 3;
+        if (!Group(kd, k1, in + at, blur + x, rgb + at)) exact(k, in + at, blur + x, rgb + at, 8);
+    }
+    if (x < width) {
+        const std::size_t at = static_cast<std::size_t>(x) * 3;
+        exact(k, in + at, blur + x, rgb + at, width - x);
+    }
+}
+
+} // namespace
+
+TColourSharpenKernel detail::Avx512ColourSharpenKernel() {
+    return &Row;
+}
+
+} // namespace qv
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
+
+#else
+
+qv::TColourSharpenKernel qv::detail::Avx512ColourSharpenKernel() {
+    return nullptr;
+}
+
+#endif
+
+qv::TColourSharpenKernel qv::Avx512ColourSharpenKernel() {
+    return CpuHasAvx512F() ? detail::Avx512ColourSharpenKernel() : nullptr;
+}
