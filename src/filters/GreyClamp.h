@@ -25,14 +25,17 @@ inline void ClampRowToDataNonNegative(float* row, int width, const TImageFacts& 
     }
 }
 
-// A colour result held to the kind's channel range, low bound first, not rounded.
-inline void ClampRowToColour(float* rgb, int samples, const TImageFacts& facts) {
-    const float top = facts.ColourTop();
+// A colour result held to 0 … top (the kind's channel range), low bound first, not rounded.
+inline void ClampRowToColour(float* rgb, int samples, float top) {
     for (int i = 0; i < samples; ++i) {
         float v = rgb[i];
         if (!(v >= 0)) v = 0;
         rgb[i] = v > top ? top : v;
     }
+}
+
+inline void ClampRowToColour(float* rgb, int samples, const TImageFacts& facts) {
+    ClampRowToColour(rgb, samples, facts.ColourTop());
 }
 
 } // namespace qv

@@ -54,19 +54,29 @@ SharpenRow(float k, const float* in, int step, const float* blur, float* out, in
 
 } // namespace
 
-void PortableColourSharpenRow(float k, const float* in, const float* blur, float* rgb,
-                              int width) {
+void PortableColourSharpenRow(float k, float top, const float* in, const float* blur,
+                              float* rgb, int width) {
     RGBToYUV(in, rgb, static_cast<std::size_t>(width));
     SharpenRow(k, rgb, 3, blur, rgb, width);
     YUVToRGB(rgb, static_cast<std::size_t>(width));
+    ClampRowToColour(rgb, 3 * width, top);
 }
 
-void SharpenColourRow(float k, const float* in, const float* blur, float* rgb, int width) {
+void SharpenColourRow(float k, float top, const float* in, const float* blur, float* rgb,
+                      int width) {
     static const TColourSharpenKernel kernel = Avx512ColourSharpenKernel();
     if (kernel)
-        kernel(k, in, blur, rgb, width, &PortableColourSharpenRow);
+        kernel(k, top, in, blur, rgb, width, &PortableColourSharpenRow);
     else
-        PortableColourSharpenRow(k, in, blur, rgb, width);
+        PortableColourSharpenRow(k, top, in, blur, rgb, width);
+}
+
+void Luminance(const float* pixels, std::size_t count, float* y) {
+    static const TLuminanceKernel kernel = Avx512LuminanceKernel();
+    if (kernel)
+        kernel(pixels, count, y, &RGBToLuminance);
+    else
+        RGBToLuminance(pixels, count, y);
 }
 
 void SharpenGreyRow(float k, const float* in, const float* blur, float* out, int width) {
@@ -115,7 +125,7 @@ public:
         return StreamBoxBlur(
             w, FFacts.Height, FRadius, 1,
             [&](int y, float* scratch) -> const float* {
-                RGBToLuminance(in.Colour->Row(y), static_cast<std::size_t>(w), scratch);
+                Luminance(in.Colour->Row(y), static_cast<std::size_t>(w), scratch);
                 return scratch;
             },
             keep, progress);
@@ -130,7 +140,6 @@ public:
     }
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
         SharpenedRGB(in.Row(y), y, out);
-        ClampRowToColour(out, 3 * FFacts.Width, FFacts);
     }
 
     // The preview shows RGB48 results divided by 255, not shifted.
@@ -157,7 +166,7 @@ private:
     }
 
     void SharpenedRGB(const float* in, int y, float* rgb) const {
-        SharpenColourRow(FAmount, in, Blur(y), rgb, FFacts.Width);
+        SharpenColourRow(FAmount, FFacts.ColourTop(), in, Blur(y), rgb, FFacts.Width);
     }
 
     static std::uint8_t Byte(float v, bool wide) {

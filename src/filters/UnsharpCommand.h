@@ -7,13 +7,17 @@
 
 namespace qv {
 
-// One row sharpened against its blur (width floats): grey k x in - (k - 1) x blur; colour in
-// R, G, B converted to Y, U, V, Y sharpened, back in R, G, B (rgb may be in). Neither clamps.
+// One row sharpened against its blur (width floats): grey k x in - (k - 1) x blur, not clamped;
+// colour in R, G, B converted to Y, U, V, Y sharpened, back in R, G, B and held to 0 … top
+// (rgb may be in).
 void SharpenGreyRow(float k, const float* in, const float* blur, float* out, int width);
-void SharpenColourRow(float k, const float* in, const float* blur, float* rgb, int width);
+void SharpenColourRow(float k, float top, const float* in, const float* blur, float* rgb,
+                      int width);
 // The colour row the same way on every processor: the reference of the faster kernels.
-void PortableColourSharpenRow(float k, const float* in, const float* blur, float* rgb,
-                              int width);
+void PortableColourSharpenRow(float k, float top, const float* in, const float* blur,
+                              float* rgb, int width);
+// The luminance of count pixels (RGBToLuminance, YUV.h), on the fastest kernel.
+void Luminance(const float* pixels, std::size_t count, float* y);
 
 std::unique_ptr<TPlaneProcess> MakeUnsharpProcess(const TUnsharpParams& params,
                                                   const TImageFacts& facts);

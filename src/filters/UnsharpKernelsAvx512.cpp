@@ -91,9 +91,15 @@ struct TPixels8 {
     }
 };
 
-// Eight pixels through Y, U, V, the sharpening and back; false, with nothing written, when some
-// result does not settle.
-bool Group(__m512d k, __m512d k1, const float* in, const float* blur, float* out) {
+// Below 0 (NaN too) to 0, above top to top.
+__m256 Held(__m256 v, __m256 top) {
+    v = _mm256_blendv_ps(_mm256_setzero_ps(), v, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GE_OQ));
+    return _mm256_blendv_ps(v, top, _mm256_cmp_ps(v, top, _CMP_GT_OQ));
+}
+
+// Eight pixels through Y, U, V, the sharpening and back, held to 0 … top; false, with nothing
+// written, when some result does not settle.
+bool Group(__m512d k, __m512d k1, __m256 top, const float* in, const float* blur, float* out) {
     const TPixels8 rgb(in);
     const __m512d r = Wide(rgb.C[0]), g = Wide(rgb.C[1]), b = Wide(rgb.C[2]);
     __m256 y, u, v;
@@ -110,28 +116,47 @@ bool Group(__m512d k, __m512d k1, const float* in, const float* blur, float* out
     if (!(Settle(Add(ys, RV, vd), ro) & Settle(Combine(GY, GU, GV, ys, ud, vd), go) &
           Settle(Add(ys, BU, ud), bo)))
         return false;
-    TPixels8::Store(ro, go, bo, out);
+    TPixels8::Store(Held(ro, top), Held(go, top), Held(bo, top), out);
     return true;
 }
 
-void Row(float k, const float* in, const float* blur, float* rgb, int width,
+void Row(float k, float top, const float* in, const float* blur, float* rgb, int width,
          TColourSharpenRow exact) {
     const __m512d kd = Splat(k), k1 = Splat(static_cast<double>(k) - 1);
+    const __m256 topv = _mm256_set1_ps(top);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const std::size_t at = static_cast<std::size_t>(x) * 3;
-        if (!Group(kd, k1, in + at, blur + x, rgb + at)) exact(k, in + at, blur + x, rgb + at, 8);
+        if (!Group(kd, k1, topv, in + at, blur + x, rgb + at))
+            exact(k, top, in + at, blur + x, rgb + at, 8);
     }
     if (x < width) {
         const std::size_t at = static_cast<std::size_t>(x) * 3;
-        exact(k, in + at, blur + x, rgb + at, width - x);
+        exact(k, top, in + at, blur + x, rgb + at, width - x);
     }
+}
+
+void Luminance(const float* pixels, std::size_t count, float* y, TLuminanceRow exact) {
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const TPixels8 rgb(pixels + 3 * i);
+        __m256 f;
+        if (Settle(Combine(Yr, Yg, Yb, Wide(rgb.C[0]), Wide(rgb.C[1]), Wide(rgb.C[2])), f))
+            _mm256_storeu_ps(y + i, f);
+        else
+            exact(pixels + 3 * i, 8, y + i);
+    }
+    if (i < count) exact(pixels + 3 * i, count - i, y + i);
 }
 
 } // namespace
 
 TColourSharpenKernel detail::Avx512ColourSharpenKernel() {
     return &Row;
+}
+
+TLuminanceKernel detail::Avx512LuminanceKernel() {
+    return &Luminance;
 }
 
 } // namespace qv
@@ -149,8 +174,16 @@ qv::TColourSharpenKernel qv::detail::Avx512ColourSharpenKernel() {
     return nullptr;
 }
 
+qv::TLuminanceKernel qv::detail::Avx512LuminanceKernel() {
+    return nullptr;
+}
+
 #endif
 
 qv::TColourSharpenKernel qv::Avx512ColourSharpenKernel() {
-    return CpuHasAvx512F() ? detail::Avx512ColourSharpenKernel() : nullptr;
+    return qv::CpuHasAvx512F() ? qv::detail::Avx512ColourSharpenKernel() : nullptr;
+}
+
+qv::TLuminanceKernel qv::Avx512LuminanceKernel() {
+    return qv::CpuHasAvx512F() ? qv::detail::Avx512LuminanceKernel() : nullptr;
 }

@@ -193,13 +193,14 @@ TEST(UnsharpMask, ProgressShowsTheBlurAsTheFirstHalfAndCancelKeepsThePlanes) {
     EXPECT_FALSE(RunUnsharpMask({21, 2}, p.Facts, nullptr, p.Colour.get(), TProgress()));
 }
 
-// The eight-pixel colour kernel against the portable row, bit for bit: random RGB48 rows with
-// values past both ends, NaN, infinities, -0, the largest floats and tiny ones among them (they
-// send their groups to the portable row), every width up to three groups and a tail, in place
-// and into another row.
-TEST(UnsharpMask, TheColourKernelGivesExactlyThePortableRow) {
+// The eight-pixel colour and luminance kernels against the portable rows, bit for bit: random
+// RGB48 rows with values past both ends, NaN, infinities, -0, the largest floats and tiny ones
+// among them (they send their groups to the portable row), every width up to three groups and a
+// tail, in place and into another row.
+TEST(UnsharpMask, TheColourKernelsGiveExactlyThePortableRows) {
     const TColourSharpenKernel kernel = Avx512ColourSharpenKernel();
-    if (!kernel) GTEST_SKIP() << "this processor has no AVX-512 F";
+    const TLuminanceKernel luminance = Avx512LuminanceKernel();
+    if (!kernel || !luminance) GTEST_SKIP() << "this processor has no AVX-512 F";
     const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(),
@@ -209,6 +210,12 @@ TEST(UnsharpMask, TheColourKernelGivesExactlyThePortableRow) {
                          1e-40f,
                          -7,
                          70000};
+    const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::bit_cast<std::uint32_t>(a[i]) != std::bit_cast<std::uint32_t>(b[i]))
+                return testing::AssertionFailure() << "sample " << i;
+        return testing::AssertionSuccess();
+    };
     std::mt19937 random(26);
     for (int width = 0; width <= 30; ++width)
         for (const float k : {0.0f, 1.0f, 2.5f, 40.0f})
@@ -219,18 +226,18 @@ TEST(UnsharpMask, TheColourKernelGivesExactlyThePortableRow) {
                 if (oddValues && width > 0)
                     for (const float v : odd) in[random() % in.size()] = v;
                 std::vector<float> expected(in.size()), out(in.size()), inPlace = in;
-                PortableColourSharpenRow(k, in.data(), blur.data(), expected.data(), width);
-                kernel(k, in.data(), blur.data(), out.data(), width, &PortableColourSharpenRow);
-                kernel(k, inPlace.data(), blur.data(), inPlace.data(), width,
+                PortableColourSharpenRow(k, 65535, in.data(), blur.data(), expected.data(), width);
+                kernel(k, 65535, in.data(), blur.data(), out.data(), width,
                        &PortableColourSharpenRow);
-                for (std::size_t i = 0; i < in.size(); ++i) {
-                    ASSERT_EQ(std::bit_cast<std::uint32_t>(out[i]),
-                              std::bit_cast<std::uint32_t>(expected[i]))
-                        << "width " << width << ", k " << k << ", sample " << i;
-                    ASSERT_EQ(std::bit_cast<std::uint32_t>(inPlace[i]),
-                              std::bit_cast<std::uint32_t>(expected[i]))
-                        << "in place, width " << width << ", k " << k << ", sample " << i;
-                }
+                kernel(k, 65535, inPlace.data(), blur.data(), inPlace.data(), width,
+                       &PortableColourSharpenRow);
+                EXPECT_TRUE(same(out, expected)) << "width " << width << ", k " << k;
+                EXPECT_TRUE(same(inPlace, expected)) << "in place, width " << width << ", k " << k;
+
+                std::vector<float> y(width), yExpected(width);
+                RGBToLuminance(in.data(), y.size(), yExpected.data());
+                luminance(in.data(), y.size(), y.data(), &RGBToLuminance);
+                EXPECT_TRUE(same(y, yExpected)) << "luminance, width " << width;
             }
 }
 
