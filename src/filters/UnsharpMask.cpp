@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,36 +22,84 @@ namespace {
 constexpr int RowsAtOnce = 8;
 using TLanes = float __attribute__((vector_size(32)));
 
+using TIndex = std::int32_t __attribute__((vector_size(32)));
+
+// The 8 x 8 block m (m[i] row i) turned so that m[i] holds column i.
+inline void Transpose8(TLanes m[8]) {
+    const TIndex low = {0, 8, 1, 9, 4, 12, 5, 13}, high = {2, 10, 3, 11, 6, 14, 7, 15};
+    TLanes t[8];
+    for (int i = 0; i < 8; i += 2) {
+        t[i] = __builtin_shuffle(m[i], m[i + 1], low);
+        t[i + 1] = __builtin_shuffle(m[i], m[i + 1], high);
+    }
+    const TIndex pairLow = {0, 1, 8, 9, 4, 5, 12, 13}, pairHigh = {2, 3, 10, 11, 6, 7, 14, 15};
+    // u[q] for columns q and q + 4: rows 0 … 3 in u[q], rows 4 … 7 in u[q + 4].
+    TLanes u[8];
+    for (int half = 0; half < 8; half += 4) {
+        u[half] = __builtin_shuffle(t[half], t[half + 2], pairLow);
+        u[half + 1] = __builtin_shuffle(t[half], t[half + 2], pairHigh);
+        u[half + 2] = __builtin_shuffle(t[half + 1], t[half + 3], pairLow);
+        u[half + 3] = __builtin_shuffle(t[half + 1], t[half + 3], pairHigh);
+    }
+    const TIndex first = {0, 1, 2, 3, 8, 9, 10, 11}, second = {4, 5, 6, 7, 12, 13, 14, 15};
+    for (int q = 0; q < 4; ++q) {
+        m[q] = __builtin_shuffle(u[q], u[q + 4], first);
+        m[q + 4] = __builtin_shuffle(u[q], u[q + 4], second);
+    }
+}
+
 // Rows of the horizontal pass, eight at a time where they come in eights. src[r] is row r's
 // first sample, the others at every step-th float; out[r] receives its width means. lanes holds
-// 8 x (width + 2 radius + 1) floats of scratch.
+// 8 x (width + 2 radius + 1) floats of scratch. Whole blocks of eight columns go in and out of
+// the lanes turned as 8 x 8 blocks; the sums are the same either way.
 QV_AVX2_CLONES void HorizontalEight(const float* const* src, int step, int width, int radius,
                                     float* const* out, float* lanes) {
     const int n = 2 * radius + 1;
     const float divisor = static_cast<float>(n);
     // Column c of row r (c from -radius - 1 to width + radius - 1, edge samples repeated) at
     // lanes[(c + radius + 1) x 8 + r].
-    for (int r = 0; r < RowsAtOnce; ++r)
-        for (int c = -radius - 1; c < width + radius; ++c)
-            lanes[static_cast<std::size_t>(c + radius + 1) * RowsAtOnce + r] =
-                src[r][static_cast<std::size_t>(std::clamp(c, 0, width - 1)) * step];
+    const auto lane = [&](int c) {
+        return lanes + static_cast<std::size_t>(c + radius + 1) * RowsAtOnce;
+    };
+    int inside = 0;
+    if (step == 1)
+        for (; inside + RowsAtOnce <= width; inside += RowsAtOnce) {
+            TLanes block[RowsAtOnce];
+            for (int r = 0; r < RowsAtOnce; ++r)
+                std::memcpy(&block[r], src[r] + inside, sizeof(TLanes));
+            Transpose8(block);
+            for (int i = 0; i < RowsAtOnce; ++i)
+                std::memcpy(lane(inside + i), &block[i], sizeof(TLanes));
+        }
+    for (int r = 0; r < RowsAtOnce; ++r) {
+        for (int c = -radius - 1; c < 0; ++c)
+            lane(c)[r] = src[r][0];
+        for (int c = inside; c < width + radius; ++c)
+            lane(c)[r] = src[r][static_cast<std::size_t>(std::min(c, width - 1)) * step];
+    }
     TLanes sums = {}, v;
     for (int c = -radius; c <= radius; ++c) {
-        std::memcpy(&v, lanes + static_cast<std::size_t>(c + radius + 1) * RowsAtOnce, sizeof v);
+        std::memcpy(&v, lane(c), sizeof v);
         sums += v;
     }
+    TLanes means[RowsAtOnce];
     for (int x = 0; x < width; ++x) {
         if (x > 0) {
-            std::memcpy(&v, lanes + static_cast<std::size_t>(x + radius + radius + 1) * RowsAtOnce,
-                        sizeof v);
+            std::memcpy(&v, lane(x + radius), sizeof v);
             sums += v;
-            std::memcpy(&v, lanes + static_cast<std::size_t>(x) * RowsAtOnce, sizeof v);
+            std::memcpy(&v, lane(x - radius - 1), sizeof v);
             sums -= v;
         }
-        const TLanes mean = sums / divisor;
-        for (int r = 0; r < RowsAtOnce; ++r)
-            out[r][x] = mean[r];
+        means[x % RowsAtOnce] = sums / divisor;
+        if (x % RowsAtOnce == RowsAtOnce - 1) {
+            Transpose8(means);
+            for (int r = 0; r < RowsAtOnce; ++r)
+                std::memcpy(out[r] + x - (RowsAtOnce - 1), &means[r], sizeof(TLanes));
+        }
     }
+    for (int x = width - width % RowsAtOnce; x < width; ++x)
+        for (int r = 0; r < RowsAtOnce; ++r)
+            out[r][x] = means[x % RowsAtOnce][r];
 }
 
 // One row of the horizontal pass alone, in the same order of operations as a lane above.
