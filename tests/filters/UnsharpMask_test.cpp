@@ -93,7 +93,7 @@ std::vector<float> Kept(const TFilterPlanes& p, std::vector<float> v) {
 
 TEST(UnsharpMask, EveryKindMatchesTheDefinition) {
     std::mt19937 random(21);
-    const int sizes[][2] = {{37, 23}, {1, 1}, {5, 3}, {2, 9}};
+    const int sizes[][2] = {{37, 23}, {1, 1}, {5, 3}, {2, 9}, {16, 17}};
     const TUnsharpParams params[] = {{1, 0}, {1, 1}, {3, 4}, {20, 40}, {2.4f, 7}};
     for (TImageKind kind : AllKinds)
         for (const auto& size : sizes)
