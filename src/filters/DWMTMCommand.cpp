@@ -2,6 +2,7 @@
 
 #include "core/Avx2Clones.h"
 #include "GreyClamp.h"
+#include "DWMTMKernels.h"
 #include "GreyRescale.h"
 #include "PaddedRows.h"
 
@@ -134,9 +135,9 @@ RowBounds(const float* medians, int samples, double band, float* low, float* hig
         Bounds(medians[i], band, low[i], high[i]);
 }
 
-QV_AVX2_CLONES void
-RowMedians(const float* const rows[5], int channels, int samples, float* out) {
-    int i = 0;
+// The 3 x 3 medians of one row from sample i on (those before it done already).
+QV_AVX2_CLONES void RowMedians(const float* const rows[5], int channels, int samples,
+                               float* out, int i) {
     for (; i + Lanes <= samples; i += Lanes) {
         const TFloats m = Medians<TFloats>(rows, channels, i);
         std::memcpy(out + i, &m, sizeof m);
@@ -182,13 +183,10 @@ float BandMean(const float* const rows[5], int channels, int i, float low, float
     return sum / static_cast<float>(count == 0 ? 1 : count);
 }
 
-// The band means of one row: samples floats (width x channels) from the five padded rows
-// around it.
-QV_AVX2_CLONES void BandMeans(const float* const rows[5],
-                                                                 int channels, int samples,
-                                                                 const float* low,
-                                                                 const float* high, float* out) {
-    int i = 0;
+// The band means of one row from sample i on (those before it done already): samples floats
+// (width x channels) from the five padded rows around it.
+QV_AVX2_CLONES void BandMeans(const float* const rows[5], int channels, int samples,
+                              const float* low, const float* high, float* out, int i) {
     for (; i + Lanes <= samples; i += Lanes)
         BandMeans8(rows, channels, i, low, high, out);
     for (; i < samples; ++i)
@@ -261,10 +259,15 @@ private:
         const float* around[5];
         for (int y = first; y < last; ++y) {
             padded.Around(y, around);
-            RowMedians(around, channels, samples, medians.data());
+            static const TRowMediansKernel wideMedians = Avx512RowMedians();
+            static const TBandMeansKernel wideMeans = Avx512BandMeans();
+            RowMedians(around, channels, samples, medians.data(),
+                       wideMedians ? wideMedians(around, channels, samples, medians.data()) : 0);
             RowBounds(medians.data(), samples, FBand, low.data(), high.data());
             float* row = target(y);
-            BandMeans(around, channels, samples, low.data(), high.data(), row);
+            BandMeans(around, channels, samples, low.data(), high.data(), row,
+                      wideMeans ? wideMeans(around, channels, samples, low.data(), high.data(), row)
+                                : 0);
             done(y, row);
         }
     }
