@@ -87,7 +87,8 @@ float TGreyRescale::Value(float v) const {
 }
 
 void TGreyRescale::Values(float* row, int count) const {
-    StretchValues(*this, row, count, FMin, FScale);
+    static const TStretchRow wide = Avx512Stretch();
+    (wide ? wide : StretchValues)(*this, row, count, FMin, FScale);
 }
 
 std::uint8_t TGreyRescale::MedianByte(float m) const {

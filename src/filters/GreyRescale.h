@@ -29,12 +29,19 @@ public:
     // Value over a row, in place.
     void Values(float* row, int count) const;
 
+    // Values' row eight samples a step with AVX-512 F (GreyRescaleAvx512.cpp), the same floats;
+    // null without the processor's support.
+    using TStretchRow = void (*)(const TGreyRescale& rescale, float* row, int count, double min,
+                                 double scale);
+    static TStretchRow Avx512Stretch();
+
     // Preview bytes: round(clamp((max(m, 0) - min) x 255 / (max - min), 0, 255)).
     std::uint8_t MedianByte(float m) const;
     // round(clamp(255 / (max - min) x (max(mean, 0) - min), 0, 255)).
     std::uint8_t MeanByte(double mean) const;
 
 private:
+    static TStretchRow Avx512StretchKernel();
     float Stretch(float m) const;
     float FMin;
     float FMax;

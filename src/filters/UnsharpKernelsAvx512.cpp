@@ -18,6 +18,8 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#include "core/PreciseLanes512.h"
+
 namespace qv {
 
 namespace {
@@ -49,14 +51,9 @@ __m512d Add(__m512d x, double b, __m512d y) {
     return _mm512_add_pd(x, _mm512_mul_pd(Splat(b), y));
 }
 
-// The margin test of PreciseLanes.h on eight lanes: the floats into out; true when every lane
-// settles (a NaN lane never does).
+// The margin test on eight lanes: true when every lane settles.
 bool Settle(__m512d d, __m256& out) {
-    const __m512d margin = _mm512_mul_pd(_mm512_abs_pd(d), Splat(1e-12));
-    const __m256 low = _mm512_cvtpd_ps(_mm512_sub_pd(d, margin));
-    const __m256 high = _mm512_cvtpd_ps(_mm512_add_pd(d, margin));
-    out = low;
-    return _mm256_movemask_ps(_mm256_cmp_ps(low, high, _CMP_EQ_OQ)) == 0xFF;
+    return lanes512::Settled(d, out) == lanes512::AllLanes;
 }
 
 __m512d Wide(__m256 f) {

@@ -1,4 +1,4 @@
-// The stretch of a row of grey values, four at a time where double precision settles them,
+// The stretch of a row of grey values, several at a time where double precision settles them,
 // against the one-value stretch word for word: odd lengths (row ends), non-finite, negative,
 // tiny and huge values, and data ranges whose products need the extended check.
 #include "filters/GreyRescale.h"

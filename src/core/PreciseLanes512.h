@@ -1,0 +1,20 @@
+#pragma once
+// The margin test of PreciseLanes.h on eight double lanes of AVX-512 F. Include it only inside
+// a region compiled for AVX-512 F (a kernel file's target switch), which its inline code takes.
+#include <immintrin.h>
+
+namespace qv::lanes512 {
+
+// The floats of d into out, and a bit for each lane whose d - margin and d + margin round to
+// the same float (the margin |d| x 1e-12 of ExtendedToFloat; a NaN lane never does).
+inline int Settled(__m512d d, __m256& out) {
+    const __m512d margin = _mm512_mul_pd(_mm512_abs_pd(d), _mm512_set1_pd(1e-12));
+    const __m256 low = _mm512_cvtpd_ps(_mm512_sub_pd(d, margin));
+    const __m256 high = _mm512_cvtpd_ps(_mm512_add_pd(d, margin));
+    out = low;
+    return _mm256_movemask_ps(_mm256_cmp_ps(low, high, _CMP_EQ_OQ));
+}
+
+constexpr int AllLanes = 0xFF;
+
+} // namespace qv::lanes512
