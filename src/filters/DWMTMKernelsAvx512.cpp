@@ -1,17 +1,13 @@
 // The DW-MTM kernels for processors with AVX-512 F, compiled for it here only and chosen at run
 // time; everything under the target switch is this file's own.
 #include "DWMTMKernels.h"
+#include "core/TargetRegion.h"
 #include "core/CpuFeatures.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+QV_TARGET_BEGIN("avx512f")
 
 namespace qv {
 
@@ -92,11 +88,7 @@ TBandMeansKernel Avx512BandMeansKernel() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 qv::TRowMediansKernel qv::Avx512RowMedians() {
     return qv::CpuHasAvx512F() ? qv::detail::Avx512RowMediansKernel() : nullptr;

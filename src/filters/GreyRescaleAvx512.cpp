@@ -1,17 +1,13 @@
 // TGreyRescale::Values eight samples a step for processors with AVX-512 F, compiled for it here
 // only and chosen at run time; everything under the target switch is this file's own.
 #include "GreyRescale.h"
+#include "core/TargetRegion.h"
 #include "core/CpuFeatures.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+QV_TARGET_BEGIN("avx512f")
 
 #include "core/PreciseLanes512.h"
 
@@ -48,11 +44,7 @@ TGreyRescale::TStretchRow TGreyRescale::Avx512StretchKernel() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 qv::TGreyRescale::TStretchRow qv::TGreyRescale::Avx512Stretch() {
     return qv::CpuHasAvx512F() ? Avx512StretchKernel() : nullptr;

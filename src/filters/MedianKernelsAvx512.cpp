@@ -2,6 +2,7 @@
 // at run time. As in MedianKernelsAvx2.cpp, everything under the target switch is this file's
 // own.
 #include "MedianKernels.h"
+#include "core/TargetRegion.h"
 #include "SelectionNetwork.h"
 
 #include <cstddef>
@@ -10,19 +11,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Clang takes the target as an attribute of every function in the region; GCC as an option.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
-// GCC 12 takes the intrinsics' deliberately undefined pass-through operand for an uninitialised
-// variable.
-#if !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+QV_TARGET_BEGIN("avx512f,avx512bw")
 
 namespace qv {
 
@@ -59,14 +48,7 @@ void FillAvx512(TMedianKernels& k) {
 
 } // namespace qv
 
-#if !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 namespace qv {
 

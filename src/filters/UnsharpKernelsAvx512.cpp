@@ -1,6 +1,7 @@
 // The colour row of the unsharp mask for processors with AVX-512 F, compiled for it here only and
 // chosen at run time; everything under the target switch is this file's own.
 #include "UnsharpKernels.h"
+#include "core/TargetRegion.h"
 #include "core/CpuFeatures.h"
 
 #include <cstddef>
@@ -8,15 +9,7 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-// GCC 12 takes the widening casts' undefined upper halves for uninitialised variables.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+QV_TARGET_BEGIN("avx512f")
 
 #include "core/PreciseLanes512.h"
 
@@ -100,7 +93,7 @@ bool Group(__m512d k, __m512d k1, __m256 top, const float* in, const float* blur
     const TPixels8 rgb(in);
     const __m512d r = Wide(rgb.C[0]), g = Wide(rgb.C[1]), b = Wide(rgb.C[2]);
     __m256 y, u, v;
-    if (!(Settle(Combine(Yr, Yg, Yb, r, g, b), y) & Settle(Combine(Ur, Ug, Ub, r, g, b), u) &
+    if (!(Settle(Combine(Yr, Yg, Yb, r, g, b), y) && Settle(Combine(Ur, Ug, Ub, r, g, b), u) &&
           Settle(Combine(Vr, Vg, Vb, r, g, b), v)))
         return false;
     __m256 sharp;
@@ -110,7 +103,7 @@ bool Group(__m512d k, __m512d k1, __m256 top, const float* in, const float* blur
         return false;
     const __m512d ys = Wide(sharp), ud = Wide(u), vd = Wide(v);
     __m256 ro, go, bo;
-    if (!(Settle(Add(ys, RV, vd), ro) & Settle(Combine(GY, GU, GV, ys, ud, vd), go) &
+    if (!(Settle(Add(ys, RV, vd), ro) && Settle(Combine(GY, GU, GV, ys, ud, vd), go) &&
           Settle(Add(ys, BU, ud), bo)))
         return false;
     TPixels8::Store(Held(ro, top), Held(go, top), Held(bo, top), out);
@@ -158,12 +151,7 @@ TLuminanceKernel detail::Avx512LuminanceKernel() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC diagnostic pop
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 #else
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,29 +21,25 @@ namespace {
 constexpr int RowsAtOnce = 8;
 using TLanes = float __attribute__((vector_size(32)));
 
-using TIndex = std::int32_t __attribute__((vector_size(32)));
-
 // The 8 x 8 block m (m[i] row i) turned so that m[i] holds column i.
 inline void Transpose8(TLanes m[8]) {
-    const TIndex low = {0, 8, 1, 9, 4, 12, 5, 13}, high = {2, 10, 3, 11, 6, 14, 7, 15};
     TLanes t[8];
     for (int i = 0; i < 8; i += 2) {
-        t[i] = __builtin_shuffle(m[i], m[i + 1], low);
-        t[i + 1] = __builtin_shuffle(m[i], m[i + 1], high);
+        t[i] = __builtin_shufflevector(m[i], m[i + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+        t[i + 1] = __builtin_shufflevector(m[i], m[i + 1], 2, 10, 3, 11, 6, 14, 7, 15);
     }
-    const TIndex pairLow = {0, 1, 8, 9, 4, 5, 12, 13}, pairHigh = {2, 3, 10, 11, 6, 7, 14, 15};
     // u[q] for columns q and q + 4: rows 0 … 3 in u[q], rows 4 … 7 in u[q + 4].
     TLanes u[8];
     for (int half = 0; half < 8; half += 4) {
-        u[half] = __builtin_shuffle(t[half], t[half + 2], pairLow);
-        u[half + 1] = __builtin_shuffle(t[half], t[half + 2], pairHigh);
-        u[half + 2] = __builtin_shuffle(t[half + 1], t[half + 3], pairLow);
-        u[half + 3] = __builtin_shuffle(t[half + 1], t[half + 3], pairHigh);
+        u[half] = __builtin_shufflevector(t[half], t[half + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[half + 1] = __builtin_shufflevector(t[half], t[half + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        u[half + 2] = __builtin_shufflevector(t[half + 1], t[half + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+        u[half + 3] =
+            __builtin_shufflevector(t[half + 1], t[half + 3], 2, 3, 10, 11, 6, 7, 14, 15);
     }
-    const TIndex first = {0, 1, 2, 3, 8, 9, 10, 11}, second = {4, 5, 6, 7, 12, 13, 14, 15};
     for (int q = 0; q < 4; ++q) {
-        m[q] = __builtin_shuffle(u[q], u[q + 4], first);
-        m[q + 4] = __builtin_shuffle(u[q], u[q + 4], second);
+        m[q] = __builtin_shufflevector(u[q], u[q + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        m[q + 4] = __builtin_shufflevector(u[q], u[q + 4], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 

@@ -2,6 +2,7 @@
 // chosen at run time. Everything under the target switch is this file's own (anonymous
 // namespace), so none of its AVX2 code can stand in for a baseline function of the same name.
 #include "FFTKernels.h"
+#include "core/TargetRegion.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,13 +11,7 @@
 
 #if defined(__x86_64__)
 
-// Clang takes the target as an attribute of every function in the region; GCC as an option.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+QV_TARGET_BEGIN("avx2")
 
 namespace qv {
 
@@ -37,11 +32,7 @@ TFFTKernels MakeAvx2() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 namespace qv {
 

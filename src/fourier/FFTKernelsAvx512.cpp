@@ -2,6 +2,7 @@
 // and chosen at run time. Everything under the target switch is this file's own (anonymous
 // namespace), so none of its AVX-512 code can stand in for a baseline function of the same name.
 #include "FFTKernels.h"
+#include "core/TargetRegion.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,13 +11,7 @@
 
 #if defined(__x86_64__)
 
-// Clang takes the target as an attribute of every function in the region; GCC as an option.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+QV_TARGET_BEGIN("avx512f")
 
 namespace qv {
 
@@ -37,11 +32,7 @@ TFFTKernels MakeAvx512() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 namespace qv {
 

@@ -1,14 +1,10 @@
 // The hue/saturation/lightness row for processors with AVX2: four pixels a step. Compiled for it
 // here only and chosen at run time; the kernel is this file's own (anonymous namespace).
 #include "HSIKernels.h"
+#include "core/TargetRegion.h"
 
 #if defined(__x86_64__)
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+QV_TARGET_BEGIN("avx2")
 
 namespace qv {
 namespace {
@@ -21,11 +17,7 @@ THSIRow detail::Avx2HSIKernel() {
 
 } // namespace qv
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+QV_TARGET_END
 
 #else
 
