@@ -81,6 +81,25 @@ struct TPixels8 {
     }
 };
 
+// The sharpened value a - b. When a and b are exact products (exactProducts, below) and the
+// two-sum shows that a - b has no rounding error in any lane, the double is the extended result
+// itself and rounds to float as that does, ties included, with no margin to test; else the
+// margin test decides.
+bool Sharpened(__m512d a, __m512d b, bool exactProducts, __m256& out) {
+    const __m512d d = _mm512_sub_pd(a, b);
+    if (exactProducts) {
+        const __m512d back = _mm512_sub_pd(d, a);
+        const __m512d error =
+            _mm512_add_pd(_mm512_sub_pd(a, _mm512_sub_pd(d, back)),
+                          _mm512_sub_pd(_mm512_sub_pd(_mm512_setzero_pd(), b), back));
+        if (_mm512_cmp_pd_mask(error, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0xFF) {
+            out = _mm512_cvtpd_ps(d);
+            return true;
+        }
+    }
+    return Settle(d, out);
+}
+
 // Below 0 (NaN too) to 0, above top to top.
 __m256 Held(__m256 v, __m256 top) {
     v = _mm256_blendv_ps(_mm256_setzero_ps(), v, _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GE_OQ));
@@ -89,7 +108,8 @@ __m256 Held(__m256 v, __m256 top) {
 
 // Eight pixels through Y, U, V, the sharpening and back, held to 0 … top; false, with nothing
 // written, when some result does not settle.
-bool Group(__m512d k, __m512d k1, __m256 top, const float* in, const float* blur, float* out) {
+bool Group(__m512d k, __m512d k1, bool exactProducts, __m256 top, const float* in,
+           const float* blur, float* out) {
     const TPixels8 rgb(in);
     const __m512d r = Wide(rgb.C[0]), g = Wide(rgb.C[1]), b = Wide(rgb.C[2]);
     __m256 y, u, v;
@@ -97,9 +117,8 @@ bool Group(__m512d k, __m512d k1, __m256 top, const float* in, const float* blur
           Settle(Combine(Vr, Vg, Vb, r, g, b), v)))
         return false;
     __m256 sharp;
-    if (!Settle(_mm512_sub_pd(_mm512_mul_pd(k, Wide(y)),
-                              _mm512_mul_pd(k1, Wide(_mm256_loadu_ps(blur)))),
-                sharp))
+    if (!Sharpened(_mm512_mul_pd(k, Wide(y)), _mm512_mul_pd(k1, Wide(_mm256_loadu_ps(blur))),
+                   exactProducts, sharp))
         return false;
     const __m512d ys = Wide(sharp), ud = Wide(u), vd = Wide(v);
     __m256 ro, go, bo;
@@ -114,10 +133,13 @@ void Row(float k, float top, const float* in, const float* blur, float* rgb, int
          TColourSharpenRow exact) {
     const __m512d kd = Splat(k), k1 = Splat(static_cast<double>(k) - 1);
     const __m256 topv = _mm256_set1_ps(top);
+    // k x Y (24 by 24 bits) is always exact in double; k - 1 is exact in at most 29 bits for
+    // k = 0 and for k from 1/64 to 2^24, so then (k - 1) x blur is exact too.
+    const bool exactProducts = k == 0 || (k >= 0.015625f && k <= 16777216.0f);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const std::size_t at = static_cast<std::size_t>(x) * 3;
-        if (!Group(kd, k1, topv, in + at, blur + x, rgb + at))
+        if (!Group(kd, k1, exactProducts, topv, in + at, blur + x, rgb + at))
             exact(k, top, in + at, blur + x, rgb + at, 8);
     }
     if (x < width) {

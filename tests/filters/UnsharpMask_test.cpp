@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -196,7 +197,7 @@ TEST(UnsharpMask, ProgressShowsTheBlurAsTheFirstHalfAndCancelKeepsThePlanes) {
 // The eight-pixel colour and luminance kernels against the portable rows, bit for bit: random
 // RGB48 rows with values past both ends, NaN, infinities, -0, the largest floats and tiny ones
 // among them (they send their groups to the portable row), every width up to three groups and a
-// tail, in place and into another row.
+// tail and one long row, in place and into another row.
 TEST(UnsharpMask, TheColourKernelsGiveExactlyThePortableRows) {
     const TColourSharpenKernel kernel = Avx512ColourSharpenKernel();
     const TLuminanceKernel luminance = Avx512LuminanceKernel();
@@ -217,8 +218,13 @@ TEST(UnsharpMask, TheColourKernelsGiveExactlyThePortableRows) {
         return testing::AssertionSuccess();
     };
     std::mt19937 random(26);
-    for (int width = 0; width <= 30; ++width)
-        for (const float k : {0.0f, 1.0f, 2.5f, 40.0f})
+    std::vector<int> widths(31);
+    std::iota(widths.begin(), widths.end(), 0);
+    widths.push_back(2000);
+    for (const int width : widths)
+        // Whole amounts give sharpened values that fall on ties of float rounding often; 1e-3
+        // is an amount whose k - 1 is too long for exact products in double.
+        for (const float k : {0.0f, 1e-3f, 1.0f, 2.5f, 3.0f, 40.0f})
             for (const bool oddValues : {false, true}) {
                 std::vector<float> in(3 * static_cast<std::size_t>(width)), blur(width);
                 for (float& v : in) v = static_cast<float>(random() % 65536);
