@@ -41,6 +41,15 @@ QV_LANES_INLINE bool Settled(TDoubles d, TFloats& out) {
     return (same[0] & same[1] & same[2] & same[3]) != 0;
 }
 
+// True when d = a - b came out of double arithmetic without a rounding error in any lane (the
+// two-sum's error is 0): then d is the exact difference.
+QV_LANES_INLINE bool ExactDifference(TDoubles a, TDoubles b, TDoubles d) {
+    const TDoubles back = d - a;
+    const TDoubles error = (a - (d - back)) + (-b - back);
+    const auto zero = error == 0;
+    return (zero[0] & zero[1] & zero[2] & zero[3]) != 0;
+}
+
 #pragma GCC diagnostic pop
 
 } // namespace qv::lanes

@@ -17,4 +17,13 @@ inline int Settled(__m512d d, __m256& out) {
 
 constexpr int AllLanes = 0xFF;
 
+// True when d = a - b came out of double arithmetic without a rounding error in any lane (the
+// two-sum's error is 0): then d is the exact difference.
+inline bool ExactDifference(__m512d a, __m512d b, __m512d d) {
+    const __m512d back = _mm512_sub_pd(d, a);
+    const __m512d error = _mm512_add_pd(_mm512_sub_pd(a, _mm512_sub_pd(d, back)),
+                                        _mm512_sub_pd(_mm512_sub_pd(_mm512_setzero_pd(), b), back));
+    return _mm512_cmp_pd_mask(error, _mm512_setzero_pd(), _CMP_EQ_OQ) == AllLanes;
+}
+
 } // namespace qv::lanes512

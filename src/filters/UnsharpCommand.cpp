@@ -29,16 +29,21 @@ float Sharpened(float k, float v, float b) {
 }
 
 // k x in - (k - 1) x blur for count samples, in (and out) at every step-th float (1 or 3); four
-// at a time where the double results settle their floats (PreciseLanes.h).
+// at a time where the double results are exact (SharpenProductsExact) or settle their floats
+// (PreciseLanes.h).
 QV_AVX2_CLONES void
 SharpenRow(float k, const float* in, int step, const float* blur, float* out, int count) {
     const double kd = k, k1 = static_cast<double>(k) - 1;
+    const bool exactProducts = SharpenProductsExact(k);
     int x = 0;
     for (; x + 4 <= count; x += 4) {
         const float* v = in + static_cast<std::size_t>(x) * step;
-        const TDoubles d = kd * (step == 1 ? Doubles(v) : Channel(v, 0)) - k1 * Doubles(blur + x);
-        TFloats f;
-        if (Settled(d, f)) {
+        const TDoubles a = kd * (step == 1 ? Doubles(v) : Channel(v, 0));
+        const TDoubles b = k1 * Doubles(blur + x);
+        const TDoubles d = a - b;
+        const bool direct = exactProducts && ExactDifference(a, b, d);
+        TFloats f = __builtin_convertvector(d, TFloats);
+        if (direct || Settled(d, f)) {
             for (int j = 0; j < 4; ++j)
                 out[static_cast<std::size_t>(x + j) * step] = f[j];
             continue;

@@ -19,6 +19,14 @@ using TLuminanceRow = void (*)(const float* pixels, std::size_t count, float* y)
 using TLuminanceKernel = void (*)(const float* pixels, std::size_t count, float* y,
                                   TLuminanceRow exact);
 
+// Whether k x v and (k - 1) x b, for floats v and b, are exact in double: k x v (24 by 24 bits)
+// always is; k - 1 is exact in at most 29 bits for k = 0 and for k from 1/64 to 2^24, and then
+// so is (k - 1) x b. A difference of them that the double arithmetic gives without a rounding
+// error is then the extended result itself, and rounds to float as that does, ties included.
+inline bool SharpenProductsExact(float k) {
+    return k == 0 || (k >= 0.015625f && k <= 16777216.0f);
+}
+
 // Null when the processor lacks AVX-512 F.
 TColourSharpenKernel Avx512ColourSharpenKernel();
 TLuminanceKernel Avx512LuminanceKernel();

@@ -81,21 +81,13 @@ struct TPixels8 {
     }
 };
 
-// The sharpened value a - b. When a and b are exact products (exactProducts, below) and the
-// two-sum shows that a - b has no rounding error in any lane, the double is the extended result
-// itself and rounds to float as that does, ties included, with no margin to test; else the
-// margin test decides.
+// The sharpened value a - b: straight to float when the products are exact and so is the
+// difference (SharpenProductsExact), else through the margin test.
 bool Sharpened(__m512d a, __m512d b, bool exactProducts, __m256& out) {
     const __m512d d = _mm512_sub_pd(a, b);
-    if (exactProducts) {
-        const __m512d back = _mm512_sub_pd(d, a);
-        const __m512d error =
-            _mm512_add_pd(_mm512_sub_pd(a, _mm512_sub_pd(d, back)),
-                          _mm512_sub_pd(_mm512_sub_pd(_mm512_setzero_pd(), b), back));
-        if (_mm512_cmp_pd_mask(error, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0xFF) {
-            out = _mm512_cvtpd_ps(d);
-            return true;
-        }
+    if (exactProducts && lanes512::ExactDifference(a, b, d)) {
+        out = _mm512_cvtpd_ps(d);
+        return true;
     }
     return Settle(d, out);
 }
@@ -133,9 +125,7 @@ void Row(float k, float top, const float* in, const float* blur, float* rgb, int
          TColourSharpenRow exact) {
     const __m512d kd = Splat(k), k1 = Splat(static_cast<double>(k) - 1);
     const __m256 topv = _mm256_set1_ps(top);
-    // k x Y (24 by 24 bits) is always exact in double; k - 1 is exact in at most 29 bits for
-    // k = 0 and for k from 1/64 to 2^24, so then (k - 1) x blur is exact too.
-    const bool exactProducts = k == 0 || (k >= 0.015625f && k <= 16777216.0f);
+    const bool exactProducts = SharpenProductsExact(k);
     int x = 0;
     for (; x + 8 <= width; x += 8) {
         const std::size_t at = static_cast<std::size_t>(x) * 3;
