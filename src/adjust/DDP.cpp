@@ -145,55 +145,80 @@ private:
 };
 
 // The planes of means would be as big as the image, and its fresh pages cost more here than the
-// development itself. So each strip of rows gets its means one row at a time and develops them
-// at once, into one of two strip buffers; a strip's results go into the planes only after the
-// next strip is done, once no window reads its samples any more (a strip is taller than a
-// window's reach).
+// development itself. So each strip of rows is split into bands, one a thread, and each band
+// gets its means one row at a time (from its own copies of the window's source rows) and
+// develops them at once. A result row goes straight into the planes when no window of another
+// band still to run reads that source row; the rows next to a band's edges wait in a strip
+// buffer until the strip is done, and the last rows of a strip until the next one is done.
 bool TDDPProcess::DevelopWithBlur(TPlanes planes, const TProgress& progress) const {
     constexpr int StripRows = 128;
     const int w = FFacts.Width, h = FFacts.Height, channels = planes.Grey ? 1 : 3;
+    const int reach = FParams.EdgeSize / 2;
     const std::size_t n = static_cast<std::size_t>(w) * channels;
     float* samples = planes.Grey ? planes.Grey->Data() : planes.Colour->Data();
     const int strip = std::min(h, StripRows);
-    TPageBuffer results[2];
-    for (TPageBuffer& r : results)
+    TPageBuffer held[2];
+    for (TPageBuffer& r : held)
         if (!r.Allocate(static_cast<std::size_t>(strip) * n * sizeof(float))) return false;
     // One window of source rows per band, kept from strip to strip.
     const int bands = std::max(1, HardwareThreads());
     std::vector<TBoxMeanRows> means(static_cast<std::size_t>(bands),
                                     TBoxMeanRows(samples, w, h, channels, FParams.EdgeSize));
-    const auto writeBack = [&](int first, int last, const float* from) {
-        ParallelRows(last - first, w, HardwareThreads(), [&](int a, int b) {
-            std::copy_n(from + a * n, (b - a) * n, samples + (first + a) * n);
-        });
+    const auto bandTop = [&](int first, int last, int band) {
+        return first + (last - first) * band / bands;
     };
-    int done = 0; // rows whose results are in the planes
+    // The strip after which row y's result may go into the planes: its own (k) when a window of
+    // another band of the strip reads it, the next (k + 1) when the next strip's windows do, -1
+    // when only its own band's windows do, which have their copies by the time it is developed.
+    const auto safeAfter = [&](int y, int k, int first, int last) {
+        if (y + reach >= last && last < h) return k + 1;
+        const int band = static_cast<int>(static_cast<long long>(y - first) * bands / (last - first));
+        int b = std::clamp(band, 0, bands - 1);
+        while (b > 0 && y < bandTop(first, last, b)) --b;
+        while (b + 1 < bands && y >= bandTop(first, last, b + 1)) ++b;
+        const int top = bandTop(first, last, b), bottom = bandTop(first, last, b + 1);
+        if ((y - reach < top && top > first) || (y + reach >= bottom && bottom < last)) return k;
+        return -1;
+    };
+    const auto heldRow = [&](int k, int y, int first) {
+        return held[k % 2].As<float>() + static_cast<std::size_t>(y - first) * n;
+    };
+    // The held rows of strip k (first … last - 1) that may go into the planes after strip done.
+    const auto writeHeld = [&](int k, int first, int last, int done) {
+        for (int y = first; y < last; ++y)
+            if (safeAfter(y, k, first, last) == done)
+                std::copy_n(heldRow(k, y, first), n, samples + y * n);
+    };
+    int previousFirst = 0, previousLast = 0;
     for (int first = 0, k = 0; first < h; first += strip, ++k) {
         if (progress.Cancelled()) return false;
         const int last = std::min(h, first + strip);
-        float* mine = results[k % 2].As<float>();
         ParallelRows(bands, static_cast<long long>(last - first) * w, bands, [&](int b0, int b1) {
+            std::vector<float> row(n);
             for (int band = b0; band < b1; ++band) {
-                const int top = first + (last - first) * band / bands;
-                const int bottom = first + (last - first) * (band + 1) / bands;
+                const int top = bandTop(first, last, band), bottom = bandTop(first, last, band + 1);
                 for (int y = top; y < bottom; ++y) {
-                    const float* x = samples + y * n;
-                    float* out = mine + (y - first) * n;
-                    means[static_cast<std::size_t>(band)].Row(y, out);
+                    float* x = samples + y * n;
+                    const bool now = safeAfter(y, k, first, last) < 0;
+                    float* mean = now ? row.data() : heldRow(k, y, first);
+                    means[static_cast<std::size_t>(band)].Row(y, mean);
+                    // Sample by sample, so the result may overwrite x.
+                    float* out = now ? x : mean;
                     if (!planes.Grey) {
-                        ColourDevelop(x, out, out, static_cast<int>(n));
-                        continue;
+                        ColourDevelop(x, mean, out, static_cast<int>(n));
+                    } else {
+                        GreyDevelop(x, mean, out, w);
+                        GreyFinish(out, w);
                     }
-                    GreyDevelop(x, out, out, w);
-                    GreyFinish(out, w);
                 }
             }
         });
-        if (k > 0) writeBack(done, first, results[(k - 1) % 2].As<float>());
-        done = first;
+        writeHeld(k, first, last, k);
+        if (k > 0) writeHeld(k - 1, previousFirst, previousLast, k);
+        previousFirst = first;
+        previousLast = last;
         progress.Count(last - 1, h);
     }
-    writeBack(done, h, results[(h - 1) / strip % 2].As<float>());
     return true;
 }
 

@@ -185,9 +185,11 @@ TEST(DDP, TheBlurIsComputedOncePerEdgeSize) {
     EXPECT_EQ(std::vector<float>(plane.Data(), plane.Data() + W * H), before);
 }
 
-// The public run makes its means strip by strip beside the development; the worker's way (the
-// whole blur first, then the rows) must give the same words. Heights around the strip's 128 rows,
-// a last strip shorter than a window's reach, odd widths, and NaN, infinities and extremes.
+// The public run makes its means strip by strip beside the development, writing results over
+// source rows that other bands' windows may still read; the worker's way (the whole blur first,
+// then the rows) must give the same words. Heights around the strip's 128 rows, a last strip
+// shorter than a window's reach, odd widths, bands on two threads, and NaN, infinities and
+// extremes.
 TEST(DDP, TheRunWithTheBlurBesideGivesWhatTheBlurFirstGives) {
     struct TCase {
         TImageKind Kind;
@@ -198,6 +200,8 @@ TEST(DDP, TheRunWithTheBlurBesideGivesWhatTheBlurFirstGives) {
         {TImageKind::Grey32, 7, 127, 5}, {TImageKind::Grey32, 3, 129, 7},
         {TImageKind::Grey16, 9, 130, 7}, {TImageKind::RGB48, 1, 300, 3},
         {TImageKind::RGB48, 11, 257, 7}, {TImageKind::RGB24, 4, 256, 5},
+        // Wide enough for the bands to run on two threads at once.
+        {TImageKind::Grey16, 300, 260, 7}, {TImageKind::RGB48, 120, 200, 5},
     };
     std::mt19937 random(11);
     for (const TCase& t : cases) {
