@@ -1,20 +1,44 @@
 #include "BoxMean.h"
 
+#include "core/Avx2Clones.h"
 #include "core/ParallelRows.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace qv {
 
 namespace {
 
-// out[i] += row[i] over n samples: every output sample its own lane, so the additions keep their
-// order per sample.
-void AddRow(float* __restrict out, const float* __restrict row, int n) {
-    for (int i = 0; i < n; ++i)
-        out[i] += row[i];
+using TLanes = float __attribute__((vector_size(32)));
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// The means of n samples from the size rows of a window (padded, channels interleaved): each
+// sum from 0 over the rows top to bottom, each row left to right, then over size x size. Eight
+// samples a step with their sums held in a vector, each lane adding in that same order.
+QV_AVX2_CLONES void WindowMeans(const float* const* rows, int size, int channels, int n,
+                                float* out) {
+    const float area = static_cast<float>(size * size);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        TLanes sum = {}, v;
+        for (int dy = 0; dy < size; ++dy)
+            for (int dx = 0; dx < size; ++dx) {
+                std::memcpy(&v, rows[dy] + i + dx * channels, sizeof v);
+                sum += v;
+            }
+        sum /= area;
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < n; ++i) {
+        float sum = 0;
+        for (int dy = 0; dy < size; ++dy)
+            for (int dx = 0; dx < size; ++dx)
+                sum += rows[dy][i + dx * channels];
+        out[i] = sum / area;
+    }
 }
 
 } // namespace
@@ -22,7 +46,8 @@ void AddRow(float* __restrict out, const float* __restrict row, int n) {
 TBoxMeanRows::TBoxMeanRows(const float* in, int width, int height, int channels, int size)
     : FIn(in), FWidth(width), FHeight(height), FChannels(channels), FSize(size),
       FStride(static_cast<std::size_t>(width + size - 1) * channels),
-      FSlots(static_cast<std::size_t>(size) * FStride), FHeld(static_cast<std::size_t>(size), -1) {}
+      FSlots(static_cast<std::size_t>(size) * FStride), FHeld(static_cast<std::size_t>(size), -1),
+      FWindow(static_cast<std::size_t>(size)) {}
 
 const float* TBoxMeanRows::Padded(int y) {
     y = std::clamp(y, 0, FHeight - 1);
@@ -32,25 +57,22 @@ const float* TBoxMeanRows::Padded(int y) {
     FHeld[slot] = y;
     const int c = FChannels, radius = FSize / 2;
     const float* src = FIn + static_cast<std::size_t>(y) * FWidth * c;
-    for (int x = -radius; x < FWidth + radius; ++x) {
-        const float* p = src + static_cast<std::size_t>(std::clamp(x, 0, FWidth - 1)) * c;
-        std::copy_n(p, c, padded + static_cast<std::size_t>(x + radius) * c);
+    const std::size_t row = static_cast<std::size_t>(FWidth) * c;
+    // The row's own samples, with its edge pixels repeated beside them.
+    std::copy_n(src, row, padded + static_cast<std::size_t>(radius) * c);
+    for (int x = 0; x < radius; ++x) {
+        std::copy_n(src, c, padded + static_cast<std::size_t>(x) * c);
+        std::copy_n(src + row - c, c, padded + static_cast<std::size_t>(radius + FWidth + x) * c);
     }
     return padded;
 }
 
-void TBoxMeanRows::Row(int y, float* sum) {
-    const int n = FWidth * FChannels;
-    const float area = static_cast<float>(FSize * FSize);
+void TBoxMeanRows::Row(int y, float* out) {
     const int r = FSize / 2;
-    std::fill_n(sum, n, 0.0f);
-    for (int dy = -r; dy <= r; ++dy) {
-        const float* padded = Padded(y + dy);
-        for (int dx = 0; dx < FSize; ++dx)
-            AddRow(sum, padded + dx * FChannels, n);
-    }
-    for (int i = 0; i < n; ++i)
-        sum[i] /= area;
+    std::vector<const float*>& rows = FWindow;
+    for (int dy = -r; dy <= r; ++dy)
+        rows[static_cast<std::size_t>(dy + r)] = Padded(y + dy);
+    WindowMeans(rows.data(), FSize, FChannels, FWidth * FChannels, out);
 }
 
 namespace {

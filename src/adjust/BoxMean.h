@@ -28,6 +28,7 @@ private:
     std::size_t FStride;
     std::vector<float> FSlots; // a row's slot is its index modulo the window size
     std::vector<int> FHeld;
+    std::vector<const float*> FWindow; // the window's padded rows, top to bottom
 };
 
 // in and out hold height rows of width x channels floats; size is odd. Rows run on the program's
