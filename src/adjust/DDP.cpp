@@ -2,6 +2,7 @@
 
 #include "BoxMean.h"
 
+#include "core/Avx2Clones.h"
 #include "core/PageBuffer.h"
 #include "core/ParallelRows.h"
 
@@ -30,6 +31,47 @@ std::string DDPEdgesText(int percent) {
 }
 
 namespace {
+
+// k x / (mean + a) + b of one sample against its window mean, in double.
+struct TDevelop {
+    double Scale, MidLevel, Offset;
+    double operator()(float x, float mean) const {
+        return Scale * x / (static_cast<double>(mean) + MidLevel) + Offset;
+    }
+};
+
+// The rows below are built for AVX2 beside the baseline (four doubles a step); out may be x or
+// mean.
+
+// Grey: developed, held to low … high.
+QV_AVX2_CLONES void GreyDevelopRow(TDevelop develop, double low, double high, const float* x,
+                                   const float* mean, float* out, int width) {
+    for (int i = 0; i < width; ++i) {
+        double v = develop(x[i], mean[i]);
+        if (!(v >= low)) v = low;
+        if (v > high) v = high;
+        out[i] = static_cast<float>(v);
+    }
+}
+
+// Grey: low … high stretched onto 0 … high, below 0 raised to 0.
+QV_AVX2_CLONES void GreyFinishRow(double low, double high, float* row, int width) {
+    for (int i = 0; i < width; ++i) {
+        const float v = static_cast<float>((row[i] - low) * high / (high - low));
+        row[i] = v >= 0 ? v : 0.0f;
+    }
+}
+
+// Colour: each channel developed, rounded to float, held to 0 … top.
+QV_AVX2_CLONES void ColourDevelopRow(TDevelop develop, float top, const float* x,
+                                     const float* mean, float* out, int n) {
+    for (int i = 0; i < n; ++i) {
+        float v = static_cast<float>(develop(x[i], mean[i]));
+        if (!(v >= 0)) v = 0;
+        if (v > top) v = top;
+        out[i] = v;
+    }
+}
 
 // The blurred samples of the planes, for one edge size: fresh pages, written once by the blur.
 struct TBlur {
@@ -80,22 +122,10 @@ public:
 
     // Row x with the means of its windows into out (which may be x or mean).
     void GreyDevelop(const float* x, const float* mean, float* out, int width) const {
-        const double low = FLow, high = FHigh;
-        for (int i = 0; i < width; ++i) {
-            double v = Develop(x[i], mean[i]);
-            if (!(v >= low)) v = low;
-            if (v > high) v = high;
-            out[i] = static_cast<float>(v);
-        }
+        GreyDevelopRow(Develop(), FLow, FHigh, x, mean, out, width);
     }
 
-    void GreyFinish(float* row, int width) const override {
-        const double low = FLow, high = FHigh;
-        for (int i = 0; i < width; ++i) {
-            const float v = static_cast<float>((row[i] - low) * high / (high - low));
-            row[i] = v >= 0 ? v : 0.0f;
-        }
-    }
+    void GreyFinish(float* row, int width) const override { GreyFinishRow(FLow, FHigh, row, width); }
 
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         LinearGreyDisplay(row, bgr, width, FLow, FHigh);
@@ -108,12 +138,7 @@ public:
 
     // n interleaved samples x with the means of their windows into out (which may be x or mean).
     void ColourDevelop(const float* x, const float* mean, float* out, int n) const {
-        for (int i = 0; i < n; ++i) {
-            float v = static_cast<float>(Develop(x[i], mean[i]));
-            if (!(v >= 0)) v = 0;
-            if (v > FTop) v = FTop;
-            out[i] = v;
-        }
+        ColourDevelopRow(Develop(), FTop, x, mean, out, n);
     }
 
     // The whole development with the blur made beside it, strip by strip (RunDDP's way).
@@ -125,11 +150,7 @@ private:
         return std::isnan(developed) ? FParams.Offset : developed;
     }
 
-    double Develop(float x, float mean) const {
-        return static_cast<double>(FParams.Scale) * x /
-                   (static_cast<double>(mean) + FParams.MidLevel) +
-               FParams.Offset;
-    }
+    TDevelop Develop() const { return {FParams.Scale, FParams.MidLevel, FParams.Offset}; }
 
     // Row y of the blur (samples per row given), or the row x itself without one.
     const float* MeanRow(int y, const float* x, int samples) const {
