@@ -146,9 +146,42 @@ void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
     }
 }
 
+#if defined(__x86_64__)
+// Eight grey samples a step for processors with AVX2: the levels as LookUpAvx2 takes them, their
+// bytes gathered four at a time from the table (padded so the last level's read stays inside),
+// each spread over blue, green and red and packed to 24 bytes. The second half's store runs 4
+// bytes past the group, so the loop stops while 2 more pixels follow; returns pixels done.
+__attribute__((target("avx2"))) static int PreviewGreyAvx2(const std::uint8_t* shown,
+                                                           const float* in, std::uint8_t* bgr,
+                                                           int width) {
+    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(65535.0f);
+    const __m256i low = _mm256_set1_epi32(0xFF), spread = _mm256_set1_epi32(0x010101);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 10 <= width; x += 8, bgr += 24) {
+        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + x), zero), top);
+        const __m256i bytes = _mm256_and_si256(
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(shown), _mm256_cvtps_epi32(v), 1),
+            low);
+        const __m256i packed = _mm256_shuffle_epi8(_mm256_mullo_epi32(bytes, spread), pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(packed));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm256_extracti128_si256(packed, 1));
+    }
+    return x;
+}
+#endif
+
 void TPointResults::PreviewGreyRow(const float* in, std::uint8_t* bgr, int width) const {
     const std::uint8_t* shown = Shown[0].data();
     int x = 0;
+#if defined(__x86_64__)
+    static const bool avx2 = CpuHasAvx2();
+    if (avx2) {
+        x = PreviewGreyAvx2(shown, in, bgr, width);
+        bgr += 3 * static_cast<std::size_t>(x);
+    }
+#endif
     std::int32_t level[4];
     for (; x + 4 <= width; x += 4, bgr += 12) {
         Levels4(in + x, level);
@@ -214,7 +247,7 @@ std::unique_ptr<TPointResults> TabulatePoint(const TPlaneProcess& process,
     });
     for (int c = 0; c < channels; ++c) {
         results->Kept[c].resize(Levels);
-        results->Shown[c].resize(Levels);
+        results->Shown[c].resize(TPointResults::ShownSize);
         for (int i = 0; i < Levels; ++i) {
             results->Kept[c][i] = kept[static_cast<std::size_t>(channels) * i + c];
             // Display bytes are blue, green, red: channel c (red first) sits at 2 - c.

@@ -105,6 +105,8 @@ struct TPointResults {
     bool Unchanged[3] = {false, false, false};
     std::vector<float> Kept[3];           // what the worker keeps, per channel
     std::vector<std::uint8_t> Shown[3];   // what the preview shows, per channel (red first)
+    // Shown's size: three bytes past the last level, as the preview reads four bytes at a level.
+    static constexpr std::size_t ShownSize = 65536 + 3;
 
     void WorkerRow(const float* in, float* out, int samples) const;
     void PreviewGreyRow(const float* in, std::uint8_t* bgr, int width) const;

@@ -17,7 +17,7 @@ TPointResults MakeResults(int channels) {
     TPointResults r;
     r.Channels = channels;
     for (int c = 0; c < channels; ++c) {
-        r.Shown[c].resize(65536);
+        r.Shown[c].resize(TPointResults::ShownSize);
         for (int i = 0; i < 65536; ++i)
             r.Shown[c][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * (7 + 2 * c) + c);
     }
@@ -61,14 +61,18 @@ TEST(AdjustPointResults, WorkerRowLooksEverySampleUpAtItsLevel) {
     }
 }
 
+// Every width up to three blocks of eight and a tail, the top level among the samples.
 TEST(AdjustPointResults, GreyPreviewRowRepeatsEachLookedUpByteThrice) {
     const TPointResults r = MakeResults(1);
-    for (int width = 1; width <= SampleCount; ++width) {
+    std::vector<float> in;
+    for (int k = 0; k < 2; ++k)
+        in.insert(in.end(), std::begin(Samples), std::end(Samples));
+    for (int width = 1; width <= static_cast<int>(in.size()); ++width) {
         std::vector<std::uint8_t> bgr(3 * static_cast<std::size_t>(width) + 1, 0xEE);
-        r.PreviewGreyRow(Samples, bgr.data(), width);
+        r.PreviewGreyRow(in.data(), bgr.data(), width);
         for (int x = 0; x < width; ++x)
             for (int k = 0; k < 3; ++k)
-                EXPECT_EQ(bgr[3 * x + k], r.Shown[0][LevelOf(Samples[x])])
+                EXPECT_EQ(bgr[3 * x + k], r.Shown[0][LevelOf(in[x])])
                     << "width " << width << " pixel " << x;
         EXPECT_EQ(bgr.back(), 0xEE) << "written past the row at width " << width;
     }
