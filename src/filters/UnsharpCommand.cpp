@@ -120,20 +120,18 @@ public:
         if (!blur->Allocate(static_cast<std::size_t>(w) * FFacts.Height * sizeof(float)))
             return false;
         FBlur = blur;
-        const TBlurTarget keep = [&](int y, const float* row) {
-            std::copy(row, row + w, blur->As<float>() + static_cast<std::size_t>(y) * w);
-        };
+        float* out = blur->As<float>();
         if (in.Grey)
             return StreamBoxBlur(
                 w, FFacts.Height, FRadius, 1,
-                [&](int y, float*) -> const float* { return in.Grey->Row(y); }, keep, progress);
+                [&](int y, float*) -> const float* { return in.Grey->Row(y); }, out, progress);
         return StreamBoxBlur(
             w, FFacts.Height, FRadius, 1,
             [&](int y, float* scratch) -> const float* {
                 Luminance(in.Colour->Row(y), static_cast<std::size_t>(w), scratch);
                 return scratch;
             },
-            keep, progress);
+            out, progress);
     }
 
     void GreyRow(const TDataContainer& in, int y, float* out) const override {

@@ -143,11 +143,10 @@ constexpr int BandRows = 64;
 class TBlurStream {
 public:
     TBlurStream(int width, int height, int radius, int step, const TBlurSource& source,
-                const TBlurTarget& target)
+                float* out)
         : FWidth(width), FHeight(height), FRadius(radius), FStep(step),
-          FRingRows(BandRows + 2 * radius + 2), FSource(source), FTarget(target),
-          FRing(static_cast<std::size_t>(FRingRows) * width), FSums(width),
-          FBand(static_cast<std::size_t>(BandRows) * width) {}
+          FRingRows(BandRows + 2 * radius + 2), FSource(source), FOut(out),
+          FRing(static_cast<std::size_t>(FRingRows) * width), FSums(width) {}
 
     bool Run(const TProgress& progress) {
         for (int a = 0; a < FHeight; a += BandRows) {
@@ -155,10 +154,6 @@ public:
             const int b = std::min(FHeight, a + BandRows);
             Horizontal(std::min(FHeight, b + FRadius));
             Vertical(a, b);
-            ParallelRows(b - a, FWidth, HardwareThreads(), [&](int i, int j) {
-                for (int y = a + i; y < a + j; ++y)
-                    FTarget(y, BandRow(y - a));
-            });
             progress.Count(b, FHeight);
         }
         return true;
@@ -168,7 +163,6 @@ private:
     float* RingRow(int y) {
         return FRing.data() + static_cast<std::size_t>(y % FRingRows) * FWidth;
     }
-    float* BandRow(int i) { return FBand.data() + static_cast<std::size_t>(i) * FWidth; }
 
     // The horizontal rows up to end - 1 not made yet.
     void Horizontal(int end) {
@@ -199,7 +193,7 @@ private:
         });
     }
 
-    // Blurred rows a … b - 1 into the band, columns side by side.
+    // Blurred rows a … b - 1 into their places, columns side by side.
     void Vertical(int a, int b) {
         constexpr int Columns = 64;
         const float divisor = static_cast<float>(2 * FRadius + 1);
@@ -215,7 +209,8 @@ private:
                              window[2 * FRadius + 1] = Clamped(y + FRadius);
                              window[2 * FRadius + 2] = Clamped(y - FRadius - 1);
                              VerticalStep(window.data(), FRadius, y == 0, FSums.data(), first,
-                                          last, divisor, BandRow(y - a));
+                                          last, divisor,
+                                          FOut + static_cast<std::size_t>(y) * FWidth);
                          }
                      });
     }
@@ -228,10 +223,9 @@ private:
     int FStep;
     int FRingRows;
     const TBlurSource& FSource;
-    const TBlurTarget& FTarget;
+    float* FOut;
     std::vector<float> FRing;
     std::vector<float> FSums;
-    std::vector<float> FBand;
     int FMade = 0;
 };
 
@@ -243,9 +237,9 @@ bool IsValid(const TUnsharpParams& params) {
 }
 
 bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSource& source,
-                   const TBlurTarget& target, const TProgress& progress) {
+                   float* out, const TProgress& progress) {
     try {
-        return TBlurStream(width, height, radius, step, source, target).Run(progress);
+        return TBlurStream(width, height, radius, step, source, out).Run(progress);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -24,16 +24,14 @@ struct TUnsharpParams {
 bool IsValid(const TUnsharpParams& params);
 
 // The box blur of a width x height image streamed down it a band of rows at a time, on the
-// program's threads, without a plane of its own. source(y, scratch) gives row y's samples (the
-// first, the others at every step-th float), the pointer or scratch (width floats) filled; it is
-// called once per row, before the first blurred row that needs it, never before the rows above
-// it have been given to target. target(y, blur) receives blurred row y (width floats), rows of a
-// band side by side, bands from the top. Progress counts the blurred rows. False when cancelled
-// or when memory could not be had.
+// program's threads, into out (width x height floats) with no plane of its own between the
+// passes. source(y, scratch) gives row y's samples (the first, the others at every step-th
+// float), the pointer or scratch (width floats) filled; it is called once per row, before the
+// first blurred row that needs it, never before the rows above it are blurred. Progress counts
+// the blurred rows. False when cancelled or when memory could not be had.
 using TBlurSource = std::function<const float*(int y, float* scratch)>;
-using TBlurTarget = std::function<void(int y, const float* blur)>;
 bool StreamBoxBlur(int width, int height, int radius, int step, const TBlurSource& source,
-                   const TBlurTarget& target, const TProgress& progress);
+                   float* out, const TProgress& progress);
 
 // The whole image on the program's threads: the blur (first half of progress), then the
 // sharpened rows. Exactly one of grey and colour, the one of facts' kind. False, the planes
