@@ -91,16 +91,20 @@ static void Levels4(const float* in, std::int32_t* out) {
 }
 
 #if defined(__x86_64__)
-// Eight samples a step for processors with AVX2 (chosen at run time): the same clamp as
+// Levels of eight samples for processors with AVX2 (chosen at run time): the same clamp as
 // Levels4, and the conversion's default rounding is ties to even.
+__attribute__((target("avx2"))) static inline __m256i Levels8(const float* in) {
+    const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in), _mm256_setzero_ps()),
+                                   _mm256_set1_ps(65535.0f));
+    return _mm256_cvtps_epi32(v);
+}
+
+// Eight samples a step with AVX2.
 __attribute__((target("avx2"))) static void LookUpAvx2(const float* table, const float* in,
                                                        float* out, int samples) {
-    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(65535.0f);
     int i = 0;
-    for (; i + 8 <= samples; i += 8) {
-        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + i), zero), top);
-        _mm256_storeu_ps(out + i, _mm256_i32gather_ps(table, _mm256_cvtps_epi32(v), 4));
-    }
+    for (; i + 8 <= samples; i += 8)
+        _mm256_storeu_ps(out + i, _mm256_i32gather_ps(table, Levels8(in + i), 4));
     for (; i < samples; ++i)
         out[i] = table[Level(in[i])];
 }
@@ -147,23 +151,20 @@ void TPointResults::WorkerRow(const float* in, float* out, int samples) const {
 }
 
 #if defined(__x86_64__)
-// Eight grey samples a step for processors with AVX2: the levels as LookUpAvx2 takes them, their
+// Eight grey samples a step for processors with AVX2: the levels of Levels8, their
 // bytes gathered four at a time from the table (padded so the last level's read stays inside),
 // each spread over blue, green and red and packed to 24 bytes. The second half's store runs 4
 // bytes past the group, so the loop stops while 2 more pixels follow; returns pixels done.
 __attribute__((target("avx2"))) static int PreviewGreyAvx2(const std::uint8_t* shown,
                                                            const float* in, std::uint8_t* bgr,
                                                            int width) {
-    const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(65535.0f);
     const __m256i low = _mm256_set1_epi32(0xFF), spread = _mm256_set1_epi32(0x010101);
     const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                                           0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     int x = 0;
     for (; x + 10 <= width; x += 8, bgr += 24) {
-        const __m256 v = _mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(in + x), zero), top);
         const __m256i bytes = _mm256_and_si256(
-            _mm256_i32gather_epi32(reinterpret_cast<const int*>(shown), _mm256_cvtps_epi32(v), 1),
-            low);
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(shown), Levels8(in + x), 1), low);
         const __m256i packed = _mm256_shuffle_epi8(_mm256_mullo_epi32(bytes, spread), pack);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr), _mm256_castsi256_si128(packed));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(bgr + 12), _mm256_extracti128_si256(packed, 1));
