@@ -10,7 +10,8 @@
 
 namespace qv {
 
-// The per-pixel steps once more, as vectors, in HSIKernels.inl: keep the two alike.
+// The per-pixel steps once more, as vectors, in HSIKernelsBaseline.cpp and HSIGroups.inl: keep
+// the three alike.
 void AdjustHSI(const THSIParams& params, float top, const float* rgb, float* out) {
     const double a = top;
     THls p = RgbToHls(rgb[0] / a, rgb[1] / a, rgb[2] / a);

@@ -1,8 +1,8 @@
 #pragma once
 // The hue/saturation/lightness row: pixels of red, green, blue floats through the adjustment of
 // HSI.h, several pixels per vector instruction. Every kernel gives exactly what the scalar
-// AdjustHSI gives: the same double operations in the same order, branches turned into selects
-// (both sides computed, one kept), so no pattern of pixels costs a misprediction.
+// AdjustHSI gives: the same double operations in the same order for every value it keeps,
+// branches turned into selects, so no pattern of pixels costs a misprediction.
 namespace qv {
 
 // The constants of one parameter set.

@@ -120,7 +120,10 @@ TEST(HSI, NoChangeKeepsEveryPixelThroughTheRoundTrip) {
 }
 
 // Every kernel this processor runs against the pixel-by-pixel steps, bit for bit, on random
-// pixels with grey ones, black, white and the tail of a row among them.
+// pixels with grey ones, black, white and pure secondaries among them, in a row of 1117 pixels
+// (lone groups and a tail after the paired groups). The last parameters send groups the other
+// way: a shift past a full turn leaves hues outside 0 … 360, and a shift of -2^-46 puts a yellow's
+// hue just below 60 while the hue 120 degrees on rounds onto 180.
 TEST(HSI, EachKernelGivesExactlyThePixelByPixelResult) {
     const THSIParams params[] = {{},
                                  {120, 0, 0},
@@ -128,16 +131,30 @@ TEST(HSI, EachKernelGivesExactlyThePixelByPixelResult) {
                                  {33, -100, 20},
                                  {180, 100, -45},
                                  {-5, -20, 100},
-                                 {90, 60, -100}};
+                                 {90, 60, -100},
+                                 {500, 10, 0},
+                                 {-0x1p-46f, 0, 30}};
     std::mt19937 random(5);
     for (const float top : {255.0f, 65535.0f}) {
         std::vector<float> in;
-        for (int i = 0; i < 1001; ++i) {
+        for (int i = 0; i < 1014; ++i) {
             const float r = static_cast<float>(random() % (static_cast<int>(top) + 1));
             const float g =
                 i % 5 == 0 ? r : static_cast<float>(random() % (static_cast<int>(top) + 1));
             const float b = i % 5 == 0 ? r : i % 7 == 0 ? g : static_cast<float>(random() % 256);
+            if (i % 11 == 0) {
+                const float secondaries[3][3] = {{top, top, 0}, {0, top, top}, {top, 0, top}};
+                const float* c = secondaries[i / 11 % 3];
+                in.insert(in.end(), {c[0], c[1], c[2]});
+                continue;
+            }
             in.insert(in.end(), {r, g, b});
+        }
+        // Yellows whose lightened green lies next to a float rounding midpoint, where a hue
+        // rounded onto a sector's edge shows.
+        for (int j = 1; j <= 100; ++j) {
+            const float y = 76.5f + j / 65536.0f;
+            in.insert(in.end(), {y, y, 25.5f});
         }
         in.insert(in.end(), {0, 0, 0, top, top, top, top, 0, 0});
         const int pixels = static_cast<int>(in.size() / 3);
