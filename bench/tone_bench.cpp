@@ -5,6 +5,10 @@
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
+#include "tone/HSIKernels.h"
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -52,6 +56,29 @@ void BM_ColBalanceWorker(benchmark::State& state) {
     RunWorker<TColBalanceThread>(state, Bench(RGB48Arg), TColBalanceParams{10, -20, 30});
 }
 
+// One 6000-pixel row of random 16-bit pixels through each hue/saturation/lightness kernel this
+// processor runs (argument: 0 baseline, 1 AVX2, 2 AVX-512), one thread; a kernel the processor
+// lacks is skipped.
+void BM_HSIRow(benchmark::State& state) {
+    const THSIRow rows[] = {BaselineHSIRow(), Avx2HSIRow(), Avx512HSIRow()};
+    const THSIRow row = rows[state.range(0)];
+    if (!row) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    constexpr int Pixels = 6000;
+    std::mt19937 random(3);
+    std::vector<float> in(3 * Pixels), out(3 * Pixels);
+    for (float& v : in)
+        v = static_cast<float>(random() % 65536);
+    const THSIConstants k = HSIConstants({30, 20, -10}, 65535);
+    for (auto _ : state) {
+        row(k, in.data(), out.data(), Pixels);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels);
+}
+
 // Argument: the image's kind. Hue/saturation/lightness and colour balance are for colour images.
 void Kinds(benchmark::internal::Benchmark* b, bool grey) {
     if (grey) b->Arg(Grey16Arg);
@@ -63,6 +90,7 @@ BENCHMARK(BM_CurvesRun)->Apply([](auto* b) { Kinds(b, true); });
 BENCHMARK(BM_CurvesWorker)->Apply([](auto* b) { Kinds(b, true); });
 BENCHMARK(BM_HSIRun)->Apply([](auto* b) { Kinds(b, false); });
 BENCHMARK(BM_HSIWorker)->Apply([](auto* b) { Kinds(b, false); });
+BENCHMARK(BM_HSIRow)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColBalanceRun)->Apply([](auto* b) { Kinds(b, false); });
 BENCHMARK(BM_ColBalanceWorker)->Apply([](auto* b) { Kinds(b, false); });
 
