@@ -12,7 +12,7 @@ TimgData::~TimgData() = default;
 bool TimgData::ReadFile(const std::string& name) {
     Clear();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
+        auto image = Exiv2::ImageFactory::open(name);
         image->readMetadata();
         FState->Exif = image->exifData();
         FState->Iptc = image->iptcData();

@@ -22,7 +22,7 @@ using TEdit = std::function<void(Exiv2::Image&)>;
 // Runs edit on the metadata of a JPEG held in memory and gives back the file's new bytes. Exiv2
 // leaves the picture's own segments as they were.
 bool RewriteInMemory(std::vector<std::uint8_t>& jpeg, const TEdit& edit) {
-    Exiv2::Image::AutoPtr image =
+    auto image =
         Exiv2::ImageFactory::open(jpeg.data(), static_cast<long>(jpeg.size()));
     image->readMetadata();
     edit(*image);

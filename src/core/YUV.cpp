@@ -54,7 +54,9 @@ void YUVToRGB1(float* p) {
 // Three results for four pixels into their places, when all twelve are settled.
 QV_LANES_INLINE bool Store3(TDoubles d0, TDoubles d1, TDoubles d2, float* p) {
     TFloats f0, f1, f2;
-    if (!(Settled(d0, f0) & Settled(d1, f1) & Settled(d2, f2))) return false;
+    // All three tested, with no branch between them.
+    const int settled = Settled(d0, f0) + Settled(d1, f1) + Settled(d2, f2);
+    if (settled != 3) return false;
     for (int j = 0; j < 4; ++j) {
         p[3 * j] = f0[j];
         p[3 * j + 1] = f1[j];

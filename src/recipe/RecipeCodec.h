@@ -42,7 +42,7 @@ struct TFieldRule {
     TFieldKind Kind = TFieldKind::Real;
     double Low = 0;  // Integer, Real, Single, each List entry
     double High = 0;
-    std::vector<std::string_view> Choices; // Choice: the names, by index
+    std::vector<std::string_view> Choices{}; // Choice: the names, by index
     int Count = 0;  // List: entries needed (0: any number)
     int Step = 1;   // List: the count must be a multiple of this (pairs of curve points)
     TFieldKind EntryKind = TFieldKind::Real; // List: how each entry is written
@@ -87,7 +87,7 @@ public:
 struct TRecipeStep {
     const TRecipeCommand* Command = nullptr;
     TFieldValues Values;
-    std::shared_ptr<const TStepInputs> Inputs;
+    std::shared_ptr<const TStepInputs> Inputs{};
 };
 
 // Reads the step's inputs unless it has them; false with error set when they cannot be read.

@@ -32,9 +32,10 @@ TEST(GreyRescale, RowOfValuesMatchesOneAtATime) {
                 expected[x] = rescale.Value(row[x]);
             rescale.Values(row.data(), count);
             // An empty row has no storage to compare (and memcmp takes no null pointer).
-            if (count > 0)
+            if (count > 0) {
                 EXPECT_EQ(std::memcmp(row.data(), expected.data(), row.size() * sizeof(float)), 0)
                     << range[0] << " … " << range[1] << ", " << count << " values";
+            }
         }
     }
 }

@@ -166,7 +166,7 @@ TEST(Calibrate, ImageFormEqualsThePlaneForm) {
     const std::vector<float> edges = {std::nanf(""), inf, -inf, -0.0f, 1e30f, -5, 0.5f, 1e-40f,
                                       2.5f, 3.5f, 65535, 65534.5f};
     for (const bool word : {true, false})
-        for (const auto [d, b, f] : {std::tuple{true, false, false}, std::tuple{true, true, true},
+        for (const auto& [d, b, f] : {std::tuple{true, false, false}, std::tuple{true, true, true},
                                      std::tuple{false, false, true}, std::tuple{false, true, false}}) {
             SCOPED_TRACE(std::string(word ? "words" : "floats") + " dark " + std::to_string(d) +
                          " bias " + std::to_string(b) + " flat " + std::to_string(f));

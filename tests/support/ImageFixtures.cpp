@@ -46,7 +46,7 @@ std::vector<std::uint8_t> BigEndian16(const std::vector<std::int16_t>& samples) 
 }
 
 void AddExif(const std::string& name, long width, long height) {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
+    auto image = Exiv2::ImageFactory::open(name);
     image->readMetadata();
     Exiv2::ExifData exif;
     exif["Exif.Image.Make"] = "Tallowmere Optics";
@@ -60,7 +60,7 @@ void AddExif(const std::string& name, long width, long height) {
 }
 
 std::string ReadExifTag(const std::string& name, const std::string& key) {
-    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(name);
+    auto image = Exiv2::ImageFactory::open(name);
     image->readMetadata();
     const Exiv2::ExifData& exif = image->exifData();
     const auto it = exif.findKey(Exiv2::ExifKey(key));

@@ -142,8 +142,12 @@ void ExpectIndexZeroShows(const TFImage& image, TBGR zero, TBGR one) {
         for (int x = 0; x < image.Width; ++x) {
             const std::uint8_t* p = screen.Row(y) + 3 * x;
             const TBGR shown{p[0], p[1], p[2]};
-            if (image.GetIndex(x, y) == 0) ASSERT_EQ(shown, zero) << x << ", " << y;
-            if (image.GetIndex(x, y) == 1) ASSERT_EQ(shown, one) << x << ", " << y;
+            if (image.GetIndex(x, y) == 0) {
+                ASSERT_EQ(shown, zero) << x << ", " << y;
+            }
+            if (image.GetIndex(x, y) == 1) {
+                ASSERT_EQ(shown, one) << x << ", " << y;
+            }
         }
 }
 
