@@ -16,16 +16,15 @@ enum class TBlend { None, White, Black };
 
 template <class L> struct THSISectors {
     using M = typename L::M;
-    M Rising, High, Falling;
+    M Rising, High, Falling, Ramp; // Ramp: rising or falling
 
     explicit THSISectors(typename L::V hue) {
         const M below60 = Less(hue, 60), below180 = Less(hue, 180);
         Rising = below60;
         High = L::AndNot(below180, below60);
         Falling = L::AndNot(Less(hue, 240), below180);
+        Ramp = L::Or(Rising, Falling);
     }
-
-    M Ramp() const { return L::Or(Rising, Falling); }
 
     static M Less(typename L::V x, double y) { return L::template Cmp<_CMP_LT_OQ>(x, L::Splat(y)); }
 };
@@ -90,7 +89,7 @@ template <class L, TBlend Blend> struct THSIGroup {
         V hb = h - Splat(120);
         hb = L::Blend(Cmp<_CMP_LT_OQ>(hb, 0), hb, hb + Splat(360));
         const TSectors sectors[3] = {TSectors(hr), TSectors(h), TSectors(hb)};
-        const M rampR = sectors[0].Ramp(), rampG = sectors[1].Ramp(), rampB = sectors[2].Ramp();
+        const M rampR = sectors[0].Ramp, rampG = sectors[1].Ramp, rampB = sectors[2].Ramp;
         const M twoRamps =
             L::Or(L::Or(L::And(rampR, rampG), L::And(rampR, rampB)), L::And(rampG, rampB));
         const M oneRamp = L::AndNot(L::Or(L::Or(rampR, rampG), rampB), twoRamps);
@@ -102,7 +101,7 @@ template <class L, TBlend Blend> struct THSIGroup {
         const V ramp = m1 + (m2 - m1) * hue / Splat(60);
         for (int i = 0; i < 3; ++i) {
             V x = L::Blend(sectors[i].High, m1, m2);
-            x = L::Blend(sectors[i].Ramp(), x, ramp);
+            x = L::Blend(sectors[i].Ramp, x, ramp);
             x = L::Blend(flat, x, l);
             c[i] = Held(Lightened(A * x), A);
         }
