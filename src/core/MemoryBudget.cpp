@@ -41,10 +41,15 @@ std::string ByteSizeText(std::size_t bytes) {
     return text;
 }
 
-std::string MemoryRefusal(const std::string& what, std::size_t need, std::size_t budget) {
+std::string MemoryShortfall(std::size_t need, std::size_t budget) {
     if (need <= budget) return "";
-    return what + " needs " + ByteSizeText(need) + " of memory, but only " + ByteSizeText(budget) +
-           " are available.";
+    return "needs " + ByteSizeText(need) + " of memory, but only " + ByteSizeText(budget) +
+           " are available";
+}
+
+std::string MemoryRefusal(const std::string& what, std::size_t need, std::size_t budget) {
+    const std::string shortfall = MemoryShortfall(need, budget);
+    return shortfall.empty() ? "" : what + " " + shortfall + ".";
 }
 
 } // namespace qv

@@ -16,8 +16,11 @@ std::size_t MemoryLimitBytes();
 // "1.5 GB", "12 MB", "640 KB": a size as a person reads it, rounded up.
 std::string ByteSizeText(std::size_t bytes);
 
-// Empty when "need" fits the budget; else "<what> needs <need> of memory, but only <budget> are
-// available."
+// Empty when "need" fits the budget; else "needs <need> of memory, but only <budget> are
+// available", to follow a subject.
+std::string MemoryShortfall(std::size_t need, std::size_t budget);
+// Empty when "need" fits the budget; else the sentence "<what> needs <need> of memory, but only
+// <budget> are available."
 std::string MemoryRefusal(const std::string& what, std::size_t need, std::size_t budget);
 
 } // namespace qv
