@@ -1,5 +1,6 @@
 #include "FITS.h"
 
+#include "FITSCheck.h"
 #include "SafeFile.h"
 
 #include <algorithm>
@@ -370,7 +371,15 @@ TConvert WriterFor(const TFITSLayout& layout) {
 
 class TFileHandle {
 public:
-    explicit TFileHandle(const std::string& name) : FFd(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    // Only a regular file is read: a FIFO or a device could keep the reader waiting for ever.
+    explicit TFileHandle(const std::string& name)
+        : FFd(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+        struct stat st;
+        if (FFd >= 0 && (fstat(FFd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            close(FFd);
+            FFd = -1;
+        }
+    }
     ~TFileHandle() {
         if (FFd >= 0) close(FFd);
     }
@@ -553,6 +562,11 @@ private:
 // ---- header ---------------------------------------------------------------------------------
 
 int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& header) {
+    return ReadFITSHeaderAt(sink, name, 0, header);
+}
+
+int ReadFITSHeaderAt(IMessageSink& sink, const std::string& name, std::uint64_t offset,
+                     TFITSHeader& header) {
     header.clear();
     TFileHandle file(name);
     if (!file.IsOpen()) return -1;
@@ -560,7 +574,8 @@ int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& hea
     // Not zero-filled: a small file touches only the first page of the block.
     const auto block = std::make_unique_for_overwrite<char[]>(BlockBytes);
     while (header.size() < MaxHeaderCards) {
-        const long long got = file.ReadAt(block.get(), BlockBytes, header.size() * FITSCardBytes);
+        const long long got =
+            file.ReadAt(block.get(), BlockBytes, offset + header.size() * FITSCardBytes);
         if (got < 0) {
             ShowError(sink, HeaderFault);
             break;
@@ -609,6 +624,31 @@ long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
     return result;
 }
 
+bool CardInteger(const std::string& card, std::int64_t& value) {
+    const std::string text = FreeValueText(card);
+    const std::string_view t = WithoutPlus(text);
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return !t.empty() && ec == std::errc() && end == t.data() + t.size();
+}
+
+bool CardReal(const std::string& card, long double& value) {
+    const std::string text = FreeValueText(card);
+    return !text.empty() && ParseReal(text, value);
+}
+
+bool CardLogical(const std::string& card, bool& value) {
+    const std::string text = FreeValueText(card);
+    if (text != "T" && text != "F") return false;
+    value = text == "T";
+    return true;
+}
+
+std::string CardKeyword(const std::string& card) {
+    std::string keyword = card.substr(0, 8);
+    keyword.erase(keyword.find_last_not_of(' ') + 1);
+    return keyword;
+}
+
 void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t value) {
     const std::string k = PaddedKeyword(keyword);
     for (std::string& card : header) {
@@ -650,6 +690,11 @@ int ReadFITS(IMessageSink& sink, const std::string& name, TFITSHeader& header,
         ShowError(sink, "The FITS header of " + name + " has no END card.");
         return -1;
     }
+    if (const std::string fault = FITSHeaderFault(header, true); !fault.empty()) {
+        ShowError(sink, name + " cannot be opened: " + fault + ".");
+        return -1;
+    }
+    header = WithoutUnitAxes(header);
     const TFITSLayout layout = GetFITSLayout(sink, header);
     TFileHandle file(name);
     struct stat st;

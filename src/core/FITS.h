@@ -29,6 +29,9 @@ constexpr int FITSCardBytes = 80;
 // Reads 80-byte cards up to and including END (or to the end of the file). Returns the number of
 // cards read, or -1 when the file cannot be opened; "header" holds what was read.
 int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& header);
+// The same for the header that starts "offset" bytes into the file (an extension's).
+int ReadFITSHeaderAt(IMessageSink& sink, const std::string& name, std::uint64_t offset,
+                     TFITSHeader& header);
 
 bool HasKeyword(IMessageSink& sink, const TFITSHeader& header, const std::string& keyword);
 // The last matching card's value; 0 when none matches or (with a message) when it does not parse.
@@ -36,6 +39,14 @@ std::int32_t GetIntKeyword(IMessageSink& sink, const TFITSHeader& header,
                            const std::string& keyword);
 long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
                             const std::string& keyword);
+// One card's value, read strictly: true when the card holds a value of that kind. A real takes
+// a Fortran "D" exponent; "T" and "F" are the logical values.
+bool CardInteger(const std::string& card, std::int64_t& value);
+bool CardReal(const std::string& card, long double& value);
+bool CardLogical(const std::string& card, bool& value);
+// The card's keyword without trailing blanks ("NAXIS1").
+std::string CardKeyword(const std::string& card);
+
 // Rewrites columns 11-30 of the first matching card; nothing when no card matches.
 void SetIntKeyword(TFITSHeader& header, const std::string& keyword, std::int64_t value);
 

@@ -1,5 +1,7 @@
 #include "FITSCfitsio.h"
 
+#include "FITSCheck.h"
+
 #include <fitsio.h>
 
 #include <algorithm>
@@ -42,12 +44,16 @@ std::string ReasonOf(int status) {
         return "its header has no END card";
     case MEMORY_ALLOCATION:
         return "there is not enough memory";
+    case DATA_DECOMPRESSION_ERR:
+    case NO_COMPRESSED_TILE:
+    case 1: // what cfitsio's decompressors give for a stream they cannot decode
+        return "its compressed data is damaged";
     default:
         break;
     }
     char text[FLEN_STATUS] = "";
     fits_get_errstatus(status, text);
-    return text;
+    return std::string("it is damaged (") + text + ")";
 }
 
 struct TImageHDU {
@@ -244,6 +250,12 @@ private:
 TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header,
                                     IFITSRowTarget& target) {
     TFITSReadResult result;
+    if (const int axes = FITSMostAxes(name); axes > CfitsioMaxAxes) {
+        result.Reason = "its image has " + std::to_string(axes) + " axes; beyond " +
+                        std::to_string(CfitsioMaxAxes) +
+                        " only 16-bit or 32-bit float planes (further axes of length 1) are read";
+        return result;
+    }
     TFitsHandle file;
     int status = 0;
     // The disk-file opener takes the name as it is, without cfitsio's extended syntax.

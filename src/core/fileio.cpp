@@ -3,6 +3,11 @@
 #include <FreeImage.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace qv {
@@ -101,6 +106,19 @@ int FormatFromExtension(const std::string& name) {
     for (const auto& [e, fif] : table)
         if (e == ext) return fif;
     return FIF_UNKNOWN;
+}
+
+std::string UnreadableFileReason(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a regular file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a regular file";
+    if (!S_ISREG(st.st_mode)) return "it is a device, not a regular file";
+    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return {};
 }
 
 } // namespace qv

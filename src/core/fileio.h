@@ -24,6 +24,11 @@ std::string BuildSaveFilter(int saveKey);
 // Rows of FileFilters offered for a save key, in table order.
 std::vector<int> SaveFilterRows(int saveKey);
 
+// Why the file cannot be read, in the system's words ("No such file or directory", "it is a
+// FIFO, not a regular file"); empty when it can. Only regular files are read: opening a FIFO or
+// a device would wait for a writer that may never come.
+std::string UnreadableFileReason(const std::string& name);
+
 // Upper-cased extension of a name, with its dot (".FITS"); empty when there is none.
 std::string UpperExtension(const std::string& name);
 bool IsSupportedExtension(const std::string& name);

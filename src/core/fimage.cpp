@@ -1,12 +1,11 @@
 #include "fimage.h"
-#include "Avx2Clones.h"
 
+#include "Avx2Clones.h"
+#include "LibraryMessages.h"
 #include "PageBuffer.h"
 #include "ScreenRender.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <mutex>
 #include <utility>
 
 namespace qv {
@@ -40,15 +39,8 @@ std::string KindName(TImageKind kind) {
     return "unknown";
 }
 
-// FreeImage reports its failures through a global callback; they are for the log, not the user.
-static void FreeImageToStderr(FREE_IMAGE_FORMAT fif, const char* message) {
-    const char* format = fif == FIF_UNKNOWN ? nullptr : FreeImage_GetFormatFromFIF(fif);
-    std::fprintf(stderr, "FreeImage (%s): %s\n", format ? format : "-", message);
-}
-
 TFImage::TFImage(IMessageSink& messages) : FMessages(messages) {
-    static std::once_flag routed;
-    std::call_once(routed, [] { FreeImage_SetOutputMessage(FreeImageToStderr); });
+    QuietImageLibraries();
 }
 
 TFImage::~TFImage() {

@@ -2,7 +2,11 @@
 #include "fimage.h"
 
 #include "FITSCfitsio.h"
+#include "FITSCheck.h"
+#include "LibraryMessages.h"
+#include "MemoryBudget.h"
 #include "PageBuffer.h"
+#include "RasterCheck.h"
 #include "fileio.h"
 
 #include <algorithm>
@@ -27,15 +31,15 @@ static std::uint32_t MillisecondClock() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Why the file cannot be read, in the system's words; empty when it can. Checked before FreeImage
-// sees the name, which would only say it does not know the format.
-static std::string UnreadableReason(const std::string& name) {
-    const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
-    struct stat st;
-    const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-    close(fd);
-    return folder ? std::strerror(EISDIR) : std::string();
+// A library's message as the reason of a refusal: its first line, at most 200 characters, without
+// a closing full stop (the sentence adds its own).
+static std::string ReasonText(std::string message) {
+    constexpr std::size_t Longest = 200;
+    message = message.substr(0, message.find_first_of("\r\n"));
+    while (!message.empty() && (message.back() == '.' || message.back() == ' '))
+        message.pop_back();
+    if (message.size() > Longest) message = message.substr(0, Longest) + "...";
+    return message.empty() ? "it is damaged" : message;
 }
 
 // A FITS primary header begins with the SIMPLE card, whatever the file is called.
@@ -116,7 +120,7 @@ static FIBITMAP* ToModelledKind(FIBITMAP* dib) {
 int TFImage::LoadFromFile(const std::string& name) {
     LoadStart = MillisecondClock();
     LoadNote.clear();
-    const std::string reason = UnreadableReason(name);
+    const std::string reason = UnreadableFileReason(name);
     if (!reason.empty()) {
         ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");
         return -1;
@@ -125,7 +129,18 @@ int TFImage::LoadFromFile(const std::string& name) {
         const FREE_IMAGE_FORMAT fif = FreeImage_GetFileType(name.c_str(), 16);
         if (fif == FIF_UNKNOWN) return LoadUnidentified(*this, name);
         FileFormat = fif;
-        FIBITMAP* dib = FreeImage_Load(fif, name.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0);
+        TLibraryWatch watch;
+        std::string fault = RasterFault(name, fif);
+        FIBITMAP* dib = fault.empty() ? FreeImage_Load(fif, name.c_str(),
+                                                       fif == FIF_JPEG ? JPEG_ACCURATE : 0)
+                                      : nullptr;
+        // A decoder that had to complain has filled what it could not read with something.
+        if (fault.empty() && !watch.Faults().empty()) fault = watch.Faults().front();
+        if (!fault.empty()) {
+            if (dib) FreeImage_Unload(dib);
+            ShowWarning(FMessages, name + " cannot be opened: " + ReasonText(fault) + ".");
+            return -1;
+        }
         if (!dib || !ReplaceDib(ToModelledKind(dib))) {
             ShowWarning(FMessages,
                         name +
@@ -154,11 +169,21 @@ class TDibRowTarget final : public IFITSRowTarget {
 public:
     explicit TDibRowTarget(TFImage& image) : FImage(image) {}
     bool Prepare(const TFITSLayout& layout) override {
-        const int bpp = layout.BitPix == 16 ? 16 : 32;
-        return FImage.AllocateGrey(layout.Width, layout.Height, DefaultDotsPerMetre,
-                                   DefaultDotsPerMetre, bpp) == 0;
+        TRasterPromise promise;
+        promise.Width = layout.Width;
+        promise.Height = layout.Height;
+        promise.BitsPerPixel = layout.BitPix == 16 ? 16 : 32;
+        const std::string shortfall =
+            MemoryShortfall(RasterLoadBytes(promise), MemoryBudgetBytes());
+        Refusal = shortfall.empty() ? "" : "it " + shortfall;
+        return Refusal.empty() &&
+               FImage.AllocateGrey(layout.Width, layout.Height, DefaultDotsPerMetre,
+                                   DefaultDotsPerMetre, promise.BitsPerPixel) == 0;
     }
     void* Row(int y) override { return FImage.Row(y); }
+
+    // Why the planes were not allocated when the memory budget would not hold them.
+    std::string Refusal;
 
 private:
     TFImage& FImage;
@@ -171,24 +196,27 @@ private:
 int TFImage::LoadFITS(const std::string& name) {
     LoadNote.clear();
     try {
-        if (const std::string reason = UnreadableReason(name); !reason.empty()) {
+        const auto refuse = [&](const std::string& reason) {
+            Clear();
+            Header.clear();
             ShowWarning(FMessages, name + " cannot be opened: " + reason + ".");
             return -1;
-        }
+        };
+        if (const std::string reason = UnreadableFileReason(name); !reason.empty())
+            return refuse(reason);
+        // No reader, ours or cfitsio, sees a header that breaks the standard's rules.
+        if (const std::string fault = FITSFileFault(name); !fault.empty()) return refuse(fault);
         TDibRowTarget target(*this);
         TRecordingSink basicMessages;
         if (ReadFITS(basicMessages, name, Header, target) == 0) {
             for (const TMessage& message : basicMessages.Messages())
                 FMessages.Show(message);
         } else {
+            if (!target.Refusal.empty()) return refuse(target.Refusal);
             Clear();
             const TFITSReadResult result = ReadFITSWithCfitsio(name, Header, target);
-            if (!result.Read) {
-                Clear();
-                Header.clear();
-                ShowWarning(FMessages, name + " cannot be opened: " + result.Reason + ".");
-                return -1;
-            }
+            if (!result.Read)
+                return refuse(target.Refusal.empty() ? result.Reason : target.Refusal);
             for (const std::string& note : result.Notes)
                 LoadNote += (LoadNote.empty() ? "" : " ") + note;
         }

@@ -27,6 +27,7 @@ TFrameFacts FITSFacts(const std::string& name) {
 }
 
 TFrameFacts FreeImageFacts(const std::string& name) {
+    if (!UnreadableFileReason(name).empty()) return {};
     const FREE_IMAGE_FORMAT format = FreeImage_GetFileType(name.c_str(), 0);
     if (format == FIF_UNKNOWN) return FITSFacts(name);
     FIBITMAP* dib = FreeImage_Load(format, name.c_str(), FIF_LOAD_NOPIXELS);

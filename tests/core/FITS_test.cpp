@@ -46,6 +46,12 @@ std::vector<std::string> ImageCards(int bitpix, int width, int height) {
             Card("NAXIS1", std::to_string(width)), Card("NAXIS2", std::to_string(height))};
 }
 
+std::vector<std::string> Plus(std::vector<std::string> cards,
+                              const std::vector<std::string>& more) {
+    cards.insert(cards.end(), more.begin(), more.end());
+    return cards;
+}
+
 std::vector<std::string> WithEnd(std::vector<std::string> cards) {
     cards.push_back(Line("END"));
     return cards;
@@ -224,7 +230,7 @@ TEST_F(TFitsFiles, MalformedFilesAreRefusedWithAPlainMessageBeforeAnyAllocation)
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"NAXIS 3", FitsFile(WithEnd(withCard(ImageCards(16, 4, 4), "NAXIS", "3")), ""), dims},
+        {"NAXIS 3", FitsFile(WithEnd(Plus(withCard(ImageCards(16, 4, 4), "NAXIS", "3"), {Card("NAXIS3", "2")})), ""), dims},
         {"NAXIS 0", FitsFile(WithEnd(withCard(ImageCards(16, 4, 4), "NAXIS", "0")), ""), dims},
         {"BITPIX 8", FitsFile(WithEnd(ImageCards(8, 4, 4)), std::string(16, '\0')), type},
         {"BITPIX -64", FitsFile(WithEnd(ImageCards(-64, 4, 4)), std::string(128, '\0')), type},
@@ -233,7 +239,9 @@ TEST_F(TFitsFiles, MalformedFilesAreRefusedWithAPlainMessageBeforeAnyAllocation)
         {"header only", full.substr(0, 2880), shorter},
         {"huge axes", FitsFile(WithEnd(ImageCards(-32, 2000000000, 2000000000)), ""), shorter},
         {"zero width", FitsFile(WithEnd(ImageCards(16, 0, 4)), ""), none},
-        {"negative height", FitsFile(WithEnd(ImageCards(16, 4, -4)), ""), none},
+        {"negative height", FitsFile(WithEnd(ImageCards(16, 4, -4)), ""),
+         name + " cannot be opened: its NAXIS2 is missing, out of place or not a whole number of "
+                "at least 0."},
         {"no END", FitsFile(ImageCards(16, 4, 4), Big16(std::vector<int>(16))), noEnd},
         {"cut inside the header", full.substr(0, 250), noEnd},
         {"empty file", "", noEnd},

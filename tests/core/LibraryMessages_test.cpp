@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 
 using namespace qv;
@@ -29,20 +30,55 @@ std::string StderrOf(const std::string& file, const std::function<void()>& body)
 
 } // namespace
 
-// FreeImage's own TIFF files carry an EXIF directory whose tags libtiff reports one by one.
-TEST(LibraryMessages, TiffLoadsWriteNothingOnceQuieted) {
+// FreeImage's own TIFF files carry an EXIF directory whose tags libtiff reports one by one: none
+// of that reaches the terminal, and it does not count as damage. A file cut short does: libtiff's
+// own words become the reason it is refused, and they too stay off the terminal.
+TEST(LibraryMessages, TiffTagLookupsAreSilentAndDamageIsTheReason) {
     TTempDir dir;
     const std::string name = dir.File("exif.tif");
-    FIBITMAP* dib = FreeImage_Allocate(8, 8, 24);
-    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, dib, name.c_str(), 0));
+    FIBITMAP* dib = FreeImage_Allocate(64, 64, 24);
+    ASSERT_TRUE(FreeImage_Save(FIF_TIFF, dib, name.c_str(), TIFF_NONE));
     FreeImage_Unload(dib);
-    TSilentSink sink;
+    const std::string whole = ReadAll(name);
+    const std::string cut = dir.File("cut.tif");
+    WriteAll(cut, whole.substr(0, whole.size() / 2));
+
+    TRecordingSink sink;
+    int loaded = 0;
+    EXPECT_EQ(StderrOf(dir.File("whole.txt"), [&] { loaded = TFImage(sink).LoadFromFile(name); }),
+              "");
+    EXPECT_GE(loaded, 0);
+    EXPECT_TRUE(sink.Texts().empty()) << ::testing::PrintToString(sink.Texts());
+
+    EXPECT_EQ(StderrOf(dir.File("cut.txt"), [&] { loaded = TFImage(sink).LoadFromFile(cut); }),
+              "");
+    EXPECT_LT(loaded, 0);
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0].rfind(cut + " cannot be opened: ", 0), 0u) << sink.Texts()[0];
+}
+
+// A watch keeps only its own thread's messages, and an inner one takes them from an outer one.
+TEST(LibraryMessages, AWatchKeepsItsOwnThreadsMessages) {
+    TTempDir dir;
+    const std::string cut = dir.File("cut.png");
+    FIBITMAP* dib = FreeImage_Allocate(64, 64, 24);
+    ASSERT_TRUE(FreeImage_Save(FIF_PNG, dib, cut.c_str(), PNG_Z_NO_COMPRESSION));
+    FreeImage_Unload(dib);
+    WriteAll(cut, ReadAll(cut).substr(0, 4000));
     auto load = [&] {
-        TFImage image(sink);
-        EXPECT_GE(image.LoadFromFile(name), 0);
+        FIBITMAP* bitmap = FreeImage_Load(FIF_PNG, cut.c_str(), 0);
+        if (bitmap) FreeImage_Unload(bitmap);
     };
-    // The file does make libtiff talk: without that this test would prove nothing.
-    ASSERT_NE(StderrOf(dir.File("before.txt"), load).find("TIFFFieldWithTag"), std::string::npos);
-    QuietImageLibraries();
-    EXPECT_EQ(StderrOf(dir.File("after.txt"), load), "");
+    TLibraryWatch outer;
+    {
+        TLibraryWatch inner;
+        load();
+        EXPECT_FALSE(inner.Faults().empty());
+    }
+    EXPECT_TRUE(outer.Faults().empty());
+    std::thread other([&] { StderrOf(dir.File("other.txt"), load); });
+    other.join();
+    EXPECT_TRUE(outer.Faults().empty());
+    load();
+    EXPECT_FALSE(outer.Faults().empty());
 }

@@ -277,9 +277,9 @@ TEST_F(FImageTest, ATruncatedRasterFileIsRefused) {
     test::WriteAll(cut, bytes.substr(0, bytes.size() / 2));
     EXPECT_EQ(Image.LoadFromFile(cut), -1);
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
-    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{
-                                cut + " cannot be opened because it contains an unrecognized data "
-                                      "format."});
+    // libpng's own words say what is wrong.
+    EXPECT_EQ(Sink.Texts(), std::vector<std::string>{cut + " cannot be opened: Read error: invalid "
+                                                           "or corrupted PNG file."});
 }
 
 } // namespace
