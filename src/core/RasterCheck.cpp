@@ -145,6 +145,36 @@ void JPEGBound(const std::string& name, TRasterPromise& promise) {
     }
 }
 
+// Formats FreeImage cannot read without their pixels: the size from their own headers, and a
+// bitmap as deep as FreeImage could make of them. False when the header is not of that form.
+bool HeaderPromise(FREE_IMAGE_FORMAT format, const TBytes& head, TRasterPromise& promise) {
+    auto set = [&](std::uint32_t width, std::uint32_t height, int bits) {
+        promise.Width = static_cast<int>(std::min<std::uint32_t>(width, INT32_MAX));
+        promise.Height = static_cast<int>(std::min<std::uint32_t>(height, INT32_MAX));
+        promise.BitsPerPixel = bits;
+        return true;
+    };
+    if (format == FIF_GIF && head.size() >= 10)
+        return set(Little(head, 6, 2), Little(head, 8, 2), 32);
+    if (format == FIF_SGI && head.size() >= 12)
+        return set(Big(head, 6, 2), Big(head, 8, 2), 64);
+    if (format == FIF_DDS && head.size() >= 20)
+        return set(Little(head, 16, 4), Little(head, 12, 4), 32);
+    if (format == FIF_J2K || format == FIF_JP2) {
+        // The codestream's SIZ segment follows its SOC marker: the reference grid less its
+        // offsets, and the number of components.
+        const std::uint8_t siz[] = {0xFF, 0x4F, 0xFF, 0x51};
+        const auto at = std::search(head.begin(), head.end(), std::begin(siz), std::end(siz));
+        const auto i = static_cast<std::size_t>(at - head.begin());
+        if (at == head.end() || i + 42 > head.size()) return false;
+        const std::uint32_t xs = Big(head, i + 8, 4), ys = Big(head, i + 12, 4);
+        const std::uint32_t xo = Big(head, i + 16, 4), yo = Big(head, i + 20, 4);
+        return set(xs > xo ? xs - xo : 0, ys > yo ? ys - yo : 0,
+                   16 * std::clamp<int>(static_cast<int>(Big(head, i + 40, 2)), 1, 4));
+    }
+    return false;
+}
+
 } // namespace
 
 std::size_t RasterLoadBytes(const TRasterPromise& promise) {
@@ -157,14 +187,18 @@ std::size_t RasterLoadBytes(const TRasterPromise& promise) {
 
 std::string RasterFault(const std::string& name, FREE_IMAGE_FORMAT format) {
     struct stat st;
-    if (stat(name.c_str(), &st) != 0 || !FreeImage_FIFSupportsNoPixels(format)) return "";
-    FIBITMAP* header = FreeImage_Load(format, name.c_str(), FIF_LOAD_NOPIXELS);
-    if (!header) return "";
+    if (stat(name.c_str(), &st) != 0) return "";
     TRasterPromise promise;
-    promise.Width = static_cast<int>(FreeImage_GetWidth(header));
-    promise.Height = static_cast<int>(FreeImage_GetHeight(header));
-    promise.BitsPerPixel = static_cast<int>(FreeImage_GetBPP(header));
-    FreeImage_Unload(header);
+    if (FreeImage_FIFSupportsNoPixels(format)) {
+        FIBITMAP* header = FreeImage_Load(format, name.c_str(), FIF_LOAD_NOPIXELS);
+        if (!header) return "";
+        promise.Width = static_cast<int>(FreeImage_GetWidth(header));
+        promise.Height = static_cast<int>(FreeImage_GetHeight(header));
+        promise.BitsPerPixel = static_cast<int>(FreeImage_GetBPP(header));
+        FreeImage_Unload(header);
+    } else if (!HeaderPromise(format, Head(name, 4096), promise)) {
+        return "";
+    }
 
     const auto fileBytes = static_cast<std::size_t>(st.st_size);
     std::size_t pixelOffset = 0;

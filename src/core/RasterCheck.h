@@ -9,7 +9,9 @@
 // - PNG: deflate codes at most 258 bytes in 2 bits (1032 : 1) of the rows' bytes;
 // - JPEG with Huffman coding: every block of every MCU takes at least one bit.
 // Run-length BMP, arithmetic-coded JPEG and the other formats can legitimately be far smaller
-// than their picture, so for them only the memory bound applies.
+// than their picture, so for them only the memory bound applies. The declared size comes from
+// FreeImage's header-only load, or for the formats it cannot load so (GIF, SGI, DDS, JPEG 2000)
+// from their own headers.
 #include <FreeImage.h>
 #include <cstddef>
 #include <string>
