@@ -2,7 +2,8 @@
 // The batch program's command line: --recipe <file> and commands given on the line
 // (--<command> <values>, in the recipe line's forms; a command without parameters takes none),
 // applied in the order given; -o <folder> for the results; --one-file-at-a-time; --help. Every
-// other argument names input files.
+// other argument names input files, and every argument after "--" does, even one starting with
+// '-'.
 #include "BatchRun.h"
 
 #include <string>

@@ -3,14 +3,19 @@
 #include "app/FileCommands.h"
 #include "core/FITSHistory.h"
 #include "core/ThreadPool.h"
+#include "core/fileio.h"
 #include "core/fimage.h"
+#include "recipe/FileKind.h"
 #include "recipe/RecipeRuns.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <glob.h>
 #include <mutex>
+#include <optional>
+#include <system_error>
 
 namespace qv {
 
@@ -22,21 +27,53 @@ bool IsPattern(const std::string& name) {
     return name.find_first_of("*?[") != std::string::npos;
 }
 
-std::vector<std::string> Matches(const std::string& pattern) {
+// The folders glob could not read, as problems: glob calls back without a place of ours, so the
+// list is the calling thread's.
+thread_local std::vector<std::string>* GlobProblems = nullptr;
+
+int NoteGlobError(const char* path, int error) {
+    // A name a pattern's folder part matched that is no folder, or vanished, is no problem.
+    if (GlobProblems && error != ENOENT && error != ENOTDIR)
+        GlobProblems->push_back(std::string(path) + ": " + std::generic_category().message(error));
+    return 0;
+}
+
+// The names a pattern matches, sorted; a folder it could not read goes to problems.
+std::vector<std::string> Matches(const std::string& pattern, std::vector<std::string>& problems) {
     std::vector<std::string> names;
+    GlobProblems = &problems;
     glob_t found{};
-    if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
+    if (glob(pattern.c_str(), 0, &NoteGlobError, &found) == 0)
         for (std::size_t i = 0; i < found.gl_pathc; ++i) names.emplace_back(found.gl_pathv[i]);
     globfree(&found);
+    GlobProblems = nullptr;
     return names;
 }
 
+// The kind of what a name stands for, following symbolic links; a name that cannot be looked at
+// (missing, a loop of links, a file in the path) goes to problems with the system's reason.
+std::optional<fs::file_type> Kind(const fs::path& name, std::vector<std::string>& problems) {
+    std::error_code error;
+    const fs::file_status status = fs::status(name, error);
+    if (!error) return status.type();
+    problems.push_back(name.string() + ": " + error.message());
+    return std::nullopt;
+}
+
+// The image files directly inside a folder, by their extensions, sorted. Anything else that is
+// not a folder (a FIFO named .fits) is kept, for the run to refuse by name.
 std::vector<std::string> FolderFiles(const std::string& folder, std::vector<std::string>& problems) {
     std::vector<std::string> names;
+    const std::size_t before = problems.size();
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (it->is_regular_file()) names.push_back(it->path().string());
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().string();
+        if (!IsSupportedExtension(name)) continue;
+        if (const auto kind = Kind(it->path(), problems); kind && *kind != fs::file_type::directory)
+            names.push_back(name);
+    }
     if (error) problems.push_back(folder + ": " + error.message());
+    else if (names.empty() && problems.size() == before) problems.push_back(folder + ": no image files");
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -57,24 +94,32 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& names,
                                       std::vector<std::string>& problems) {
     std::vector<std::string> files;
     for (const std::string& name : names) {
-        std::vector<std::string> found;
-        if (IsPattern(name) && !fs::exists(name)) {
-            found = Matches(name);
-            if (found.empty()) problems.push_back(name + ": no file matches");
-        } else if (fs::is_directory(name)) {
-            found = FolderFiles(name, problems);
-        } else {
-            found = {name};
+        std::error_code error;
+        if (IsPattern(name) && !fs::exists(fs::symlink_status(name, error))) {
+            const std::size_t before = problems.size();
+            const std::vector<std::string> found = Matches(name, problems);
+            // A pattern stands for the files it matches, never for folders.
+            for (const std::string& file : found)
+                if (const auto kind = Kind(file, problems); kind && *kind != fs::file_type::directory)
+                    files.push_back(file);
+            if (found.empty() && problems.size() == before) problems.push_back(name + ": no file matches");
+        } else if (const auto kind = Kind(name, problems); kind == fs::file_type::directory) {
+            for (std::string& file : FolderFiles(name, problems)) files.push_back(std::move(file));
+        } else if (kind) {
+            files.push_back(name);
         }
-        for (std::string& file : found)
-            if (!IsPattern(name) || !fs::is_directory(file)) files.push_back(std::move(file));
     }
     return files;
 }
 
 std::string OutputName(const std::string& input, const std::string& folder) {
-    const fs::path name = fs::path(input).filename();
-    return folder.empty() ? name.string() : (fs::path(folder) / name).string();
+    std::string name = fs::path(input).filename().string();
+    // A tile-compressed file is saved as plain FITS: the writer makes none of its own.
+    if (UpperExtension(name) == ".FZ" && name.size() > 3) {
+        name.resize(name.size() - 3);
+        if (!IsFITSExtension(name)) name += ".fits";
+    }
+    return folder.empty() ? name : (fs::path(folder) / name).string();
 }
 
 std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>& steps,
@@ -84,6 +129,8 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
     std::error_code error;
     if (fs::equivalent(input, output, error))
         return input + ": the result would replace the file itself";
+    if (const std::string reason = NotAFileReason(input); !reason.empty())
+        return input + " cannot be opened: " + reason + ".";
     TRecordingSink messages;
     TFImage image(messages);
     if (image.LoadFromFile(input) < 0) return Reason(messages, input + ": cannot be read");

@@ -13,17 +13,22 @@
 namespace qv {
 
 // The files a list of names stands for, in order: a name with *, ? or [ is a pattern (as the
-// shell would expand it, for names given quoted), a folder stands for the files directly inside
-// it (one level, sorted), anything else for itself. Patterns that match nothing and folders that
-// cannot be read go to problems.
+// shell would expand it, for names given quoted; folders it matches are left out), a folder
+// stands for the image files directly inside it (one level, by extension, sorted), anything else
+// for itself. What cannot be used goes to problems as "<name>: <why>", the other names still
+// expanded: a pattern that matches nothing, a folder with no image files or that cannot be read,
+// a name that cannot be looked at (missing, a loop of symbolic links, a file in its path).
+// Never throws for what it finds on disk.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& names,
                                       std::vector<std::string>& problems);
 
-// Where the result of input goes: the output folder and the input's own file name.
+// Where the result of input goes: the output folder and the input's own file name, a
+// tile-compressed name (x.fits.fz, x.fz) made the plain FITS name (x.fits).
 std::string OutputName(const std::string& input, const std::string& folder);
 
-// One file: empty when done, else why not ("<file>: <reason>"). Its commands fill planes kept
-// in planes (or fresh ones when null).
+// One file: empty when done, else why not ("<file>: <reason>"). Anything but a regular file (a
+// FIFO, a device) is refused before it is opened. Its commands fill planes kept in planes (or
+// fresh ones when null).
 std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>& steps,
                         const std::string& output, TPlaneStore* planes = nullptr);
 

@@ -3,13 +3,17 @@
 //   quorvel-batch --levels 1000:60000:0:65535 --gamma 0.8 --median 5 -o out/ night/
 #include "batch/BatchCommandLine.h"
 #include "batch/BatchRun.h"
+#include "core/LibraryMessages.h"
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(const std::vector<std::string>& arguments) {
     using namespace qv;
-    const TBatchCommandLine line = ReadBatchCommandLine({argv + 1, argv + argc});
+    const TBatchCommandLine line = ReadBatchCommandLine(arguments);
     if (line.Help) {
         std::cout << BatchUsage();
         return 0;
@@ -28,10 +32,29 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     const std::vector<std::string> files = ExpandInputs(line.Inputs, problems);
     for (const std::string& problem : problems) std::cerr << problem << "\n";
+    if (files.empty()) {
+        std::cerr << "quorvel-batch: no files to process\n";
+        return 1;
+    }
     TBatchOptions options = line.Options;
     options.Report = [](const std::string& text) { std::cout << text << std::endl; };
     const TBatchSummary summary = RunBatch(files, options);
     std::cout << summary.Done << " of " << files.size() << " files processed, " << summary.Failed
               << " failed.\n";
-    return summary.Failed > 0 || !problems.empty() || files.empty() ? 1 : 0;
+    return summary.Failed > 0 || !problems.empty() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The program says in its own words what failed; libtiff's lines about tags it does not know
+    // (nearly every TIFF with EXIF data, read or written) would only bury that.
+    qv::QuietImageLibraries();
+    try {
+        return Run({argv + 1, argv + argc});
+    } catch (const std::exception& e) {
+        // Nothing below should throw; if something does, a line and a status rather than an abort.
+        std::cerr << "quorvel-batch: " << e.what() << "\n";
+        return 2;
+    }
 }

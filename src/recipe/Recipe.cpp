@@ -1,6 +1,10 @@
 #include "Recipe.h"
 
+#include "FileKind.h"
+
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 #include <sstream>
 
 namespace qv {
@@ -26,8 +30,13 @@ TRecipe ReadRecipe(const std::string& text, const std::string& source) {
 }
 
 TRecipe ReadRecipeFile(const std::string& fileName) {
+    const auto refused = [&](const std::string& reason) {
+        return TRecipe{{}, fileName + " cannot be read: " + reason};
+    };
+    if (const std::string reason = NotAFileReason(fileName); !reason.empty()) return refused(reason);
+    errno = 0;
     std::ifstream file(fileName, std::ios::binary);
-    if (!file) return {{}, fileName + ": cannot be read"};
+    if (!file) return refused(errno ? std::generic_category().message(errno) : "it cannot be opened");
     std::ostringstream text;
     text << file.rdbuf();
     return ReadRecipe(text.str(), fileName);

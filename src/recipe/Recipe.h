@@ -18,7 +18,8 @@ struct TRecipe {
 
 // The recipe in text; source names it in messages.
 TRecipe ReadRecipe(const std::string& text, const std::string& source);
-// The recipe in a file ("<file>: cannot be read" when it cannot be opened).
+// The recipe in a file; "<file> cannot be read: <reason>" when it is no regular file (a folder,
+// a FIFO: never opened) or cannot be opened.
 TRecipe ReadRecipeFile(const std::string& fileName);
 // A recipe's text: a comment line, then one full line per step.
 std::string RecipeText(const std::vector<std::string>& lines);

@@ -67,11 +67,11 @@ std::string Unquote(std::string_view text, std::string& name) {
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (text[i] == '"')
             return i + 1 == text.size() ? std::string()
-                                        : "text after the closing quote: " + std::string(text);
+                                        : "text after the closing quote: " + EchoedText(text);
         if (text[i] == '\\' && i + 1 < text.size()) ++i;
         name += text[i];
     }
-    return "the quote is not closed: " + std::string(text);
+    return "the quote is not closed: " + EchoedText(text);
 }
 
 std::string Quote(const std::string& name) {
@@ -92,12 +92,12 @@ bool ReadNumber(std::string_view text, double& value) {
 // A number within the field's range (whole for integers); empty error when it is.
 std::string CheckNumber(std::string_view text, TFieldKind kind, double low, double high,
                         double& value) {
-    if (!ReadNumber(text, value)) return "'" + std::string(text) + "' is not a number";
+    if (!ReadNumber(text, value)) return "'" + EchoedText(text) + "' is not a number";
     if (kind == TFieldKind::Integer && value != std::trunc(value))
-        return "'" + std::string(text) + "' is not a whole number";
+        return "'" + EchoedText(text) + "' is not a whole number";
     if (kind == TFieldKind::Single) value = static_cast<float>(value);
     if (!(value >= low) || value > high)
-        return std::string(text) + " is outside " + FormatNumber(low, kind) + " ... " +
+        return EchoedText(text) + " is outside " + FormatNumber(low, kind) + " ... " +
                FormatNumber(high, kind);
     return {};
 }
@@ -114,14 +114,14 @@ std::string ReadValue(const TFieldRule& field, std::string_view text, TFieldValu
                 value = {flag};
                 return {};
             }
-        return what + "'" + std::string(text) + "' is not yes or no";
+        return what + "'" + EchoedText(text) + "' is not yes or no";
     case TFieldKind::Choice:
         for (std::size_t i = 0; i < field.Choices.size(); ++i)
             if (SameText(text, field.Choices[i])) {
                 value = {static_cast<double>(i)};
                 return {};
             }
-        problem = "'" + std::string(text) + "' is not one of";
+        problem = "'" + EchoedText(text) + "' is not one of";
         for (std::string_view choice : field.Choices) problem += " " + std::string(choice);
         return what + problem;
     case TFieldKind::List: {
@@ -189,20 +189,39 @@ bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, s
     for (std::string_view word : words) {
         const std::size_t at = FindOutside(word, '=');
         if (at == std::string_view::npos) {
-            error = "'" + std::string(word) + "' is not key=value";
+            error = "'" + EchoedText(word) + "' is not key=value";
             return false;
         }
         const std::string_view key = word.substr(0, at);
         const auto field = std::find_if(fields.begin(), fields.end(),
                                         [&](const TFieldRule& f) { return SameText(f.Key, key); });
         if (field == fields.end()) {
-            error = "unknown key for " + command + ": " + std::string(key);
+            error = "unknown key for " + command + ": " + EchoedText(key);
             return false;
         }
         error = ReadValue(*field, word.substr(at + 1), step.Values[field - fields.begin()]);
         if (!error.empty()) return false;
     }
     return true;
+}
+
+// Where the last UTF-8 character of text starts (0 for empty text).
+std::size_t CharacterStart(const std::string& text) {
+    std::size_t at = text.empty() ? 0 : text.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) --at;
+    return at;
+}
+
+// The bytes of the UTF-8 character that starts with lead.
+std::size_t CharacterLength(char lead) {
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+}
+
+std::string ControlsShown(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
 }
 
 } // namespace
@@ -221,7 +240,7 @@ bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& erro
     }
     step.Command = FindRecipeCommand(words[0]);
     if (!step.Command) {
-        error = "unknown command: " + std::string(words[0]);
+        error = "unknown command: " + EchoedText(words[0]);
         return false;
     }
     step.Values = step.Command->Defaults();
@@ -245,6 +264,18 @@ std::string FormatRecipeLine(const TRecipeStep& step) {
     for (std::size_t i = 0; i < fields.size(); ++i)
         line += " " + std::string(fields[i].Key) + "=" + FormatValue(fields[i], step.Values[i]);
     return line;
+}
+
+std::string EchoedText(std::string_view text) {
+    constexpr std::size_t Longest = 200;
+    const std::size_t lineEnd = text.find_first_of("\r\n");
+    std::string shown(text.substr(0, std::min(lineEnd, Longest)));
+    if (shown.size() == text.size()) return ControlsShown(shown);
+    // Cut at the start of a UTF-8 character the cut would split.
+    if (const std::size_t lead = CharacterStart(shown);
+        !shown.empty() && shown.size() - lead < CharacterLength(shown[lead]))
+        shown.resize(lead);
+    return ControlsShown(shown) + "...";
 }
 
 std::string FormatNumber(double value, TFieldKind kind) {

@@ -103,6 +103,11 @@ bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& erro
 // The full key=value line of a step.
 std::string FormatRecipeLine(const TRecipeStep& step);
 
+// Text from a line as a message shows it: the first line alone, cut at 200 characters ("..."
+// after the cut), control characters as '?', so that a long or binary value cannot flood the
+// terminal.
+std::string EchoedText(std::string_view text);
+
 // A number as the shortest text that reads back to it (in single precision for Single fields).
 std::string FormatNumber(double value, TFieldKind kind);
 

@@ -1,5 +1,6 @@
 // The table of every command a recipe can name: one description per parameter record, in the
 // order of the Process menu, then the Image menu's size changes and calibration.
+#include "FileKind.h"
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConThreads.h"
@@ -31,6 +32,8 @@
 #include "wavelets/WaveletSharpen.h"
 
 #include <cfloat>
+#include <filesystem>
+#include <tuple>
 
 namespace qv {
 
@@ -147,6 +150,20 @@ struct TCalibrationInputs final : TStepInputs {
 
 std::shared_ptr<const TStepInputs> ReadCalibrationFrames(const TCalibrateParams& params,
                                                          std::string& error) {
+    // Looked at before any is opened: a FIFO among them would hold the run for ever. One that is
+    // missing is left to the reading, which says so.
+    const std::tuple<bool, const std::string&, const char*> frames[] = {
+        {params.Dark, params.DarkFile, "dark"},
+        {params.Bias, params.BiasFile, "bias"},
+        {params.Flat, params.FlatFile, "flat"}};
+    for (const auto& [used, file, name] : frames) {
+        std::error_code missing;
+        const bool present = used && std::filesystem::exists(file, missing);
+        if (const std::string reason = present ? NotAFileReason(file) : std::string(); !reason.empty()) {
+            error = std::string("The ") + name + " frame cannot be read: " + file + " (" + reason + ")";
+            return nullptr;
+        }
+    }
     TRecordingSink sink;
     auto inputs = std::make_shared<TCalibrationInputs>();
     if (LoadCalibrationFrames(sink, params, 0, 0, inputs->Frames)) {

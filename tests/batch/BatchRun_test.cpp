@@ -11,8 +11,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fitsio.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 using namespace qv;
 using qv::test::ReadAll;
@@ -104,6 +107,111 @@ TEST_F(BatchRunTest, FilesInParallelOrOneAtATimeGiveTheSameFiles) {
         EXPECT_EQ(ReadAll(Out.File(name)), ReadAll(other.File(name))) << name;
 }
 
+// A FIFO, a folder with no images, a loop of symbolic links, a file used as a folder: each
+// name that cannot be used is one problem line with its reason, and the names beside it still
+// give their files. A FIFO is kept as a file, for the run to refuse by name without opening it.
+TEST_F(BatchRunTest, NamesThatCannotBeUsedAreProblemsAndTheRestExpands) {
+    namespace fs = std::filesystem;
+    const fs::path& in = In.Path();
+    fs::create_directory(in / "empty");
+    fs::create_directory(in / "texts");
+    WriteAll(In.File("texts/notes.txt"), "not an image");
+    fs::create_symlink(in / "loop-b", in / "loop-a");
+    fs::create_symlink(in / "loop-a", in / "loop-b");
+    fs::create_directory(in / "mixed");
+    MakeFITS(In.File("mixed/good.fits"), 4);
+    fs::create_symlink(in / "mixed/loop.fits", in / "mixed/loop.fits");
+    fs::create_directory(in / "mixed/sub.fits"); // a folder with an image's name: not entered
+    ASSERT_EQ(mkfifo(In.File("mixed/pipe.fits").c_str(), 0600), 0);
+
+    const std::string loop = "Too many levels of symbolic links";
+    struct TCase {
+        std::string Name;
+        std::vector<std::string> Files;
+        std::vector<std::string> Problems;
+    };
+    const TCase cases[] = {
+        {In.File("loop-a"), {}, {In.File("loop-a") + ": " + loop}},
+        {In.File("loop-a/*.fits"), {}, {In.File("loop-a") + ": " + loop}},
+        {In.File("night/m0.fits/x.fits"), {}, {In.File("night/m0.fits/x.fits") + ": Not a directory"}},
+        {In.File("gone.fits"), {}, {In.File("gone.fits") + ": No such file or directory"}},
+        {In.File("empty"), {}, {In.File("empty") + ": no image files"}},
+        {In.File("texts"), {}, {In.File("texts") + ": no image files"}},
+        {In.File("mixed"),
+         {In.File("mixed/good.fits"), In.File("mixed/pipe.fits")},
+         {In.File("mixed/loop.fits") + ": " + loop}},
+        {In.File("mixed/*.fits"),
+         {In.File("mixed/good.fits"), In.File("mixed/pipe.fits")},
+         {In.File("mixed/loop.fits") + ": " + loop}},
+    };
+    std::vector<std::string> allNames = {In.File("night/m1.fits")}, allFiles = allNames, allProblems;
+    for (const TCase& c : cases) {
+        std::vector<std::string> problems;
+        EXPECT_NO_THROW({
+            EXPECT_EQ(ExpandInputs({c.Name}, problems), c.Files) << c.Name;
+            EXPECT_EQ(problems, c.Problems) << c.Name;
+        });
+        allNames.push_back(c.Name);
+        allFiles.insert(allFiles.end(), c.Files.begin(), c.Files.end());
+        allProblems.insert(allProblems.end(), c.Problems.begin(), c.Problems.end());
+    }
+    allNames.push_back(In.File("night/m2.fits"));
+    allFiles.push_back(In.File("night/m2.fits"));
+    std::vector<std::string> problems;
+    EXPECT_EQ(ExpandInputs(allNames, problems), allFiles);
+    EXPECT_EQ(problems, allProblems);
+
+    // The FIFO fails alone, at once; the files beside it are done.
+    std::vector<std::string> lines;
+    const TBatchSummary summary =
+        RunBatch({In.File("mixed/good.fits"), In.File("mixed/pipe.fits")},
+                 {Steps({"gamma 0.8"}), Out.Path().string(), false,
+                  [&](const std::string& line) { lines.push_back(line); }});
+    EXPECT_EQ(summary.Done, 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[1/2] " + In.File("mixed/good.fits") + ": done",
+                         "[2/2] " + In.File("mixed/pipe.fits") +
+                             " cannot be opened: it is a FIFO, not a file."}));
+}
+
+// Tile-compressed inputs are saved as plain FITS under the name without ".fz", the samples those
+// of the input through the commands.
+TEST_F(BatchRunTest, TileCompressedFilesAreSavedAsFITS) {
+    const std::pair<const char*, const char*> names[] = {
+        {"/night/m31.fits.fz", "out/m31.fits"}, {"/night/m31.fz", "out/m31.fits"},
+        {"/night/M31.FIT.FZ", "out/M31.FIT"},   {"/night/m31.png.fz", "out/m31.png.fits"},
+        {"/night/m31.fits", "out/m31.fits"},    {"/night/.fz", "out/.fz"},
+    };
+    for (const auto& [input, output] : names) EXPECT_EQ(OutputName(input, "out"), output) << input;
+
+    const std::string packed = In.File("m0.fits.fz");
+    fitsfile* file = nullptr;
+    int status = 0;
+    long axes[] = {40, 30};
+    std::vector<unsigned short> samples(40 * 30);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<unsigned short>(i * 53);
+    fits_create_diskfile(&file, packed.c_str(), &status);
+    fits_set_compression_type(file, RICE_1, &status);
+    fits_create_img(file, USHORT_IMG, 2, axes, &status);
+    fits_write_img(file, TUSHORT, 1, static_cast<LONGLONG>(samples.size()), samples.data(), &status);
+    fits_close_file(file, &status);
+    ASSERT_EQ(status, 0);
+
+    const std::vector<TRecipeStep> gamma = Steps({"gamma 0.8"});
+    EXPECT_EQ(RunBatch({packed}, {gamma, Out.Path().string(), false, {}}).Done, 1);
+    TSilentSink sink;
+    TFImage expected(sink), written(sink);
+    ASSERT_GE(expected.LoadFromFile(packed), 0);
+    TRunContext context;
+    ASSERT_TRUE(gamma[0].Command->Run(gamma[0].Values, expected, TProgress(), context));
+    ASSERT_GE(written.LoadFromFile(Out.File("m0.fits")), 0);
+    ASSERT_EQ(written.Width, 40);
+    bool same = true;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) same &= written.GetGrey16(x, y) == expected.GetGrey16(x, y);
+    EXPECT_TRUE(same);
+}
+
 TEST_F(BatchRunTest, PatternsAreExpandedAndMissesReported) {
     std::vector<std::string> problems;
     const auto files = ExpandInputs({In.File("night/m*.fits"), In.File("night/none*.fit")}, problems);
@@ -188,10 +296,40 @@ TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {
          dir.File("c.qvr") + ":3: calibrate: The flat frame cannot be read: " + dir.File("no flat.fits")},
         {{"--calibrate", "bias=" + dir.File("c.qvr"), "-o", "out", "a.fits"},
          "--calibrate: calibrate: The bias frame cannot be read: " + dir.File("c.qvr")},
+        {{"--gamma", "0.8", "a.fits", "-o"}, "-o needs a folder"},
+        {{"-o", "out", "a.fits", "--recipe"}, "--recipe needs a file"},
+        // Only regular files are read: a FIFO would hold the program for ever.
+        {{"--recipe", dir.File("fifo"), "-o", "out", "a.fits"},
+         dir.File("fifo") + " cannot be read: it is a FIFO, not a file"},
+        {{"--recipe", dir.Path().string(), "-o", "out", "a.fits"},
+         dir.Path().string() + " cannot be read: it is a folder"},
+        {{"--recipe", dir.File("none.qvr"), "-o", "out", "a.fits"},
+         dir.File("none.qvr") + " cannot be read: No such file or directory"},
+        {{"--recipe", "/dev/zero", "-o", "out", "a.fits"},
+         "/dev/zero cannot be read: it is a device, not a file"},
+        {{"--calibrate", "flat=" + dir.File("fifo"), "-o", "out", "a.fits"},
+         "--calibrate: calibrate: The flat frame cannot be read: " + dir.File("fifo") +
+             " (it is a FIFO, not a file)"},
+        // What is echoed back is cut, so that a long argument cannot flood the terminal.
+        {{"--" + std::string(5000, 'x'), "-o", "out", "a.fits"},
+         "unknown option or command: --" + std::string(198, 'x') + "..."},
     };
     WriteAll(dir.File("c.qvr"),
              "gamma 0.8\n\ncalibrate flat=\"" + dir.File("no flat.fits") + "\"\n");
+    ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0);
     for (const auto& [arguments, error] : cases) EXPECT_EQ(ReadBatchCommandLine(arguments).Error, error);
+}
+
+// After "--" every argument names a file, even one that looks like an option.
+TEST(BatchCommandLine, DoubleDashEndsTheOptions) {
+    const TBatchCommandLine line =
+        ReadBatchCommandLine({"--gamma", "0.8", "-o", "out", "a.fits", "--", "--median", "-o", "--", "-h"});
+    ASSERT_EQ(line.Error, "");
+    EXPECT_FALSE(line.Help);
+    EXPECT_EQ(line.Options.Steps.size(), 1u);
+    EXPECT_EQ(line.Options.OutputFolder, "out");
+    EXPECT_EQ(line.Inputs, (std::vector<std::string>{"a.fits", "--median", "-o", "--", "-h"}));
+    EXPECT_EQ(ReadBatchCommandLine({"--gamma", "0.8", "-o", "out", "--"}).Error, "no input files");
 }
 
 #ifdef QV_BATCH_PROGRAM
@@ -224,6 +362,49 @@ TEST_F(BatchRunTest, TheProgramReportsEachFileAndFailsWhenOneFailed) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(output, "quorvel-batch: no output folder: give -o <folder>\n");
 }
+// A 4 x 2 16-bit grey TIFF with a private tag no reader knows, which libtiff names when it reads
+// one.
+std::string TIFFWithUnknownTag() {
+    std::string bytes = "II*";
+    const auto put = [&](unsigned value, int size) {
+        for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    bytes += '\0';
+    put(8, 4);
+    const unsigned tags[][4] = {// tag, type (3 short, 4 long), count, value
+                                {256, 3, 1, 4},   {257, 3, 1, 2}, {258, 3, 1, 16},  {259, 3, 1, 1},
+                                {262, 3, 1, 1},   {273, 4, 1, 134}, {277, 3, 1, 1}, {278, 3, 1, 2},
+                                {279, 4, 1, 16},  {65000, 4, 1, 7}};
+    put(std::size(tags), 2);
+    for (const auto& tag : tags) {
+        put(tag[0], 2), put(tag[1], 2), put(tag[2], 4), put(tag[3], 4);
+    }
+    put(0, 4); // no next directory
+    EXPECT_EQ(bytes.size(), 134u);
+    for (unsigned sample = 0; sample < 8; ++sample) put(sample * 8000, 2);
+    return bytes;
+}
+
+// Each name that cannot be used has its line and the other files are processed, exit status 1; a
+// run left with no files says so; a TIFF's unknown tags bring no library lines.
+TEST_F(BatchRunTest, TheProgramNamesWhatItCannotUseAndPrintsNothingElse) {
+    WriteAll(In.File("tagged.tif"), TIFFWithUnknownTag());
+    std::filesystem::create_symlink(In.File("loop"), In.File("loop"));
+    std::filesystem::create_directory(In.File("empty"));
+    int status = 0;
+    std::string output = RunProgram("--gamma 0.8 -o " + Out.File("result") + " " + In.File("loop") +
+                                        " " + In.File("tagged.tif"),
+                                    status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(output, In.File("loop") + ": Too many levels of symbolic links\n[1/1] " +
+                          In.File("tagged.tif") + ": done\n1 of 1 files processed, 0 failed.\n");
+    EXPECT_TRUE(std::filesystem::exists(Out.File("result/tagged.tif")));
+
+    output = RunProgram("--gamma 0.8 -o " + Out.File("result") + " " + In.File("empty"), status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(output, In.File("empty") + ": no image files\nquorvel-batch: no files to process\n");
+}
+
 // A reference frame that is missing stops the run before any file: the line is named, nothing
 // is written.
 TEST_F(BatchRunTest, AMissingReferenceFrameProcessesNothing) {

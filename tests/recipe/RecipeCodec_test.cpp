@@ -134,7 +134,33 @@ TEST(Recipe, CommentsAndBlankLinesAreSkippedAndABadLineIsNamed) {
     EXPECT_EQ(bad.Error, "night.qvr:4: unknown key for gamma: gama");
     EXPECT_TRUE(bad.Steps.empty());
 
-    EXPECT_EQ(ReadRecipeFile("/nonexistent/x.qvr").Error, "/nonexistent/x.qvr: cannot be read");
+    EXPECT_EQ(ReadRecipeFile("/nonexistent/x.qvr").Error,
+              "/nonexistent/x.qvr cannot be read: No such file or directory");
+}
+
+// A bad value is echoed by its first line, cut at 200 bytes (never inside a UTF-8 character),
+// with control characters shown as '?': a megabyte of junk gives a line, not a megabyte.
+TEST(RecipeCodec, BadValuesAreEchoedShort) {
+    const std::string x200(200, 'x'), x199(199, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"gamma " + std::string(1 << 20, 'x'), "bad value for gamma: '" + x200 + "...' is not a number"},
+        {"gamma " + x200, "bad value for gamma: '" + x200 + "' is not a number"},
+        {"gamma " + x199 + "\xc3\xa9", "bad value for gamma: '" + x199 + "...' is not a number"},
+        {"gamma 0.8x\nsecond\nthird", "bad value for gamma: '0.8x...' is not a number"},
+        {"gamma 0.8\x1b[2J\x7f", "bad value for gamma: '0.8?[2J?' is not a number"},
+        {std::string(1 << 20, 'y'), "unknown command: " + std::string(200, 'y') + "..."},
+        {"median 5:" + std::string(300, 'z'),
+         "bad value for type: '" + std::string(200, 'z') + "...' is not one of median mean"},
+        {"calibrate dark=\"" + x200, "bad value for dark: the quote is not closed: \"" + x199 + "..."},
+    };
+    for (const auto& [line, message] : cases)
+        EXPECT_EQ(Parsed(line), "error: " + message) << line.substr(0, 40);
+
+    // The recipe's error names the line as before.
+    const std::string twenty = "20." + std::string(1 << 20, '0');
+    const TRecipe bad = ReadRecipe("gamma 0.8\ngamma " + twenty + "\n", "big.qvr");
+    EXPECT_EQ(bad.Error,
+              "big.qvr:2: bad value for gamma: " + twenty.substr(0, 200) + "... is outside 0.1 ... 10.1");
 }
 
 } // namespace
