@@ -5,7 +5,6 @@
 #include "core/ThreadPool.h"
 #include "core/fileio.h"
 #include "core/fimage.h"
-#include "recipe/FileKind.h"
 #include "recipe/RecipeRuns.h"
 
 #include <algorithm>
@@ -44,7 +43,8 @@ std::vector<std::string> Matches(const std::string& pattern, std::vector<std::st
     GlobProblems = &problems;
     glob_t found{};
     if (glob(pattern.c_str(), 0, &NoteGlobError, &found) == 0)
-        for (std::size_t i = 0; i < found.gl_pathc; ++i) names.emplace_back(found.gl_pathv[i]);
+        for (std::size_t i = 0; i < found.gl_pathc; ++i)
+            names.emplace_back(found.gl_pathv[i]);
     globfree(&found);
     GlobProblems = nullptr;
     return names;
@@ -62,7 +62,8 @@ std::optional<fs::file_type> Kind(const fs::path& name, std::vector<std::string>
 
 // The image files directly inside a folder, by their extensions, sorted. Anything else that is
 // not a folder (a FIFO named .fits) is kept, for the run to refuse by name.
-std::vector<std::string> FolderFiles(const std::string& folder, std::vector<std::string>& problems) {
+std::vector<std::string> FolderFiles(const std::string& folder,
+                                     std::vector<std::string>& problems) {
     std::vector<std::string> names;
     const std::size_t before = problems.size();
     std::error_code error;
@@ -72,8 +73,10 @@ std::vector<std::string> FolderFiles(const std::string& folder, std::vector<std:
         if (const auto kind = Kind(it->path(), problems); kind && *kind != fs::file_type::directory)
             names.push_back(name);
     }
-    if (error) problems.push_back(folder + ": " + error.message());
-    else if (names.empty() && problems.size() == before) problems.push_back(folder + ": no image files");
+    if (error)
+        problems.push_back(folder + ": " + error.message());
+    else if (names.empty() && problems.size() == before)
+        problems.push_back(folder + ": no image files");
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -100,11 +103,14 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& names,
             const std::vector<std::string> found = Matches(name, problems);
             // A pattern stands for the files it matches, never for folders.
             for (const std::string& file : found)
-                if (const auto kind = Kind(file, problems); kind && *kind != fs::file_type::directory)
+                if (const auto kind = Kind(file, problems);
+                    kind && *kind != fs::file_type::directory)
                     files.push_back(file);
-            if (found.empty() && problems.size() == before) problems.push_back(name + ": no file matches");
+            if (found.empty() && problems.size() == before)
+                problems.push_back(name + ": no file matches");
         } else if (const auto kind = Kind(name, problems); kind == fs::file_type::directory) {
-            for (std::string& file : FolderFiles(name, problems)) files.push_back(std::move(file));
+            for (std::string& file : FolderFiles(name, problems))
+                files.push_back(std::move(file));
         } else if (kind) {
             files.push_back(name);
         }
@@ -129,8 +135,6 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
     std::error_code error;
     if (fs::equivalent(input, output, error))
         return input + ": the result would replace the file itself";
-    if (const std::string reason = NotAFileReason(input); !reason.empty())
-        return input + " cannot be opened: " + reason + ".";
     TRecordingSink messages;
     TFImage image(messages);
     if (image.LoadFromFile(input) < 0) return Reason(messages, input + ": cannot be read");
@@ -139,8 +143,7 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
         const bool colour = image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
         if (!IsProcessingKind(image.Kind()) || (step.Command->ColourOnly && !colour) ||
             (step.Command->GreyOnly && colour))
-            return input + ": " + name + " does not work on " + KindName(image.Kind()) +
-                   " images";
+            return input + ": " + name + " does not work on " + KindName(image.Kind()) + " images";
         TRunContext context;
         if (!ReadStepInputs(step, context.Error)) return input + ": " + context.Error;
         context.Inputs = step.Inputs.get();
@@ -194,7 +197,8 @@ TBatchSummary RunBatch(const std::vector<std::string>& files, const TBatchOption
     if (options.FilesInParallel)
         ProgramThreads().Run(count, processOne);
     else
-        for (int i = 0; i < count; ++i) processOne(i);
+        for (int i = 0; i < count; ++i)
+            processOne(i);
     return {done.load(), failed.load()};
 }
 

@@ -13,7 +13,7 @@ namespace {
 __extension__ typedef unsigned __int128 TWide;
 
 constexpr int MaxAxes = 999;
-constexpr int MaxUnits = 1000;     // cfitsio's own limit
+constexpr int MaxUnits = 1000;                      // cfitsio's own limit
 constexpr int MaxCompressedAxes = MAX_COMPRESS_DIM; // the tile decompressor's fixed arrays
 
 // What the walk needs of a unit besides its faults.
@@ -138,8 +138,7 @@ std::string UnitFault(const TFITSHeader& header, bool primary, TUnitShape& shape
     if (fault.empty()) fault = IntegerFault(header, "PCOUNT", 0, shape.PCount);
     if (fault.empty()) fault = IntegerFault(header, "GCOUNT", 1, shape.GCount);
     if (fault.empty() && !primary) fault = CompressedFault(header, shape);
-    if (const std::string* groups = FindCard(header, "GROUPS"))
-        CardLogical(*groups, shape.Groups);
+    if (const std::string* groups = FindCard(header, "GROUPS")) CardLogical(*groups, shape.Groups);
     if (fault.empty() && !primary && (!FindCard(header, "PCOUNT") || !FindCard(header, "GCOUNT")))
         fault = "it has no PCOUNT or GCOUNT";
     return fault;
@@ -157,8 +156,8 @@ std::uint64_t DataBytes(const TUnitShape& shape) {
         if (elements >> 64) return UINT64_MAX;
     }
     const TWide bytes = static_cast<TWide>(std::abs(shape.BitPix) / 8) *
-                                    static_cast<std::uint64_t>(shape.GCount) *
-                                    (elements + static_cast<std::uint64_t>(shape.PCount));
+                        static_cast<std::uint64_t>(shape.GCount) *
+                        (elements + static_cast<std::uint64_t>(shape.PCount));
     return bytes >> 64 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
@@ -217,7 +216,8 @@ int FITSMostAxes(const std::string& name) {
 TFITSHeader WithoutUnitAxes(const TFITSHeader& header) {
     TUnitShape shape;
     if (!MandatoryFault(header, true, shape).empty() || shape.NAxis <= 2 ||
-        std::any_of(shape.Axes.begin() + 2, shape.Axes.end(), [](std::int64_t n) { return n != 1; }))
+        std::any_of(shape.Axes.begin() + 2, shape.Axes.end(),
+                    [](std::int64_t n) { return n != 1; }))
         return header;
     TFITSHeader plane;
     for (const std::string& card : header) {

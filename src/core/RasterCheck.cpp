@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,13 +28,15 @@ TBytes Head(const std::string& name, std::size_t count) {
 
 std::uint32_t Little(const TBytes& b, std::size_t at, int size) {
     std::uint32_t v = 0;
-    for (int i = size; i-- > 0;) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    for (int i = size; i-- > 0;)
+        v = v << 8 | b[at + static_cast<std::size_t>(i)];
     return v;
 }
 
 std::uint32_t Big(const TBytes& b, std::size_t at, int size) {
     std::uint32_t v = 0;
-    for (int i = 0; i < size; ++i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    for (int i = 0; i < size; ++i)
+        v = v << 8 | b[at + static_cast<std::size_t>(i)];
     return v;
 }
 
@@ -120,8 +122,8 @@ void JPEGBound(const std::string& name, TRasterPromise& promise) {
             continue;
         }
         const std::size_t length = Big(head, at + 2, 2);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                           marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (!frame) {
             if (marker == 0xDA || length < 2) return; // scan data: no frame header before it
             at += 2 + length;
@@ -156,8 +158,7 @@ bool HeaderPromise(FREE_IMAGE_FORMAT format, const TBytes& head, TRasterPromise&
     };
     if (format == FIF_GIF && head.size() >= 10)
         return set(Little(head, 6, 2), Little(head, 8, 2), 32);
-    if (format == FIF_SGI && head.size() >= 12)
-        return set(Big(head, 6, 2), Big(head, 8, 2), 64);
+    if (format == FIF_SGI && head.size() >= 12) return set(Big(head, 6, 2), Big(head, 8, 2), 64);
     if (format == FIF_DDS && head.size() >= 20)
         return set(Little(head, 16, 4), Little(head, 12, 4), 32);
     if (format == FIF_J2K || format == FIF_JP2) {

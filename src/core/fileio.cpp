@@ -14,9 +14,9 @@ namespace qv {
 
 // ".FZ" is a tile-compressed FITS file (opened through cfitsio; saves never write one).
 const std::array<std::string_view, 29> SupportedExtensions = {
-    ".BMP", ".DIB", ".DDS", ".FIT",  ".FITS",  ".FTS", ".FZ", ".GIF", ".HDR", ".ICO",  ".JNG",
-    ".JPG", ".JIF", ".JPEG", ".JPE", ".PBM",   ".PCD", ".PCX", ".PGM", ".PNG",  ".PPM",
-    ".RAS", ".TGA", ".TARGA", ".TIF", ".TIFF", ".WBMP", ".XBM", ".XPM"};
+    ".BMP", ".DIB", ".DDS", ".FIT",   ".FITS", ".FTS",  ".FZ",   ".GIF", ".HDR", ".ICO",
+    ".JNG", ".JPG", ".JIF", ".JPEG",  ".JPE",  ".PBM",  ".PCD",  ".PCX", ".PGM", ".PNG",
+    ".PPM", ".RAS", ".TGA", ".TARGA", ".TIF",  ".TIFF", ".WBMP", ".XBM", ".XPM"};
 
 const std::array<TFileFilter, 22> FileFilters = {{
     {"All Supported Images",
@@ -47,12 +47,18 @@ const std::array<TFileFilter, 22> FileFilters = {{
 
 std::vector<int> SaveFilterRows(int saveKey) {
     switch (saveKey) {
-    case 8: return {1, 4, 8, 12, 16, 17, 20, 21};
-    case 24: return {1, 8, 12, 14, 16, 17, 20, 21};
-    case 32: return {12, 17, 21};
-    case 48: return {17, 21};
-    case -1: return {3, 17, 21};
-    default: return {};
+    case 8:
+        return {1, 4, 8, 12, 16, 17, 20, 21};
+    case 24:
+        return {1, 8, 12, 14, 16, 17, 20, 21};
+    case 32:
+        return {12, 17, 21};
+    case 48:
+        return {17, 21};
+    case -1:
+        return {3, 17, 21};
+    default:
+        return {};
     }
 }
 
@@ -67,11 +73,14 @@ static std::string FilterString(const std::vector<int>& rows) {
 
 std::string BuildOpenFilter() {
     std::vector<int> all(FileFilters.size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
     return FilterString(all);
 }
 
-std::string BuildSaveFilter(int saveKey) { return FilterString(SaveFilterRows(saveKey)); }
+std::string BuildSaveFilter(int saveKey) {
+    return FilterString(SaveFilterRows(saveKey));
+}
 
 std::string UpperExtension(const std::string& name) {
     const std::size_t dot = name.find_last_of('.');
@@ -96,12 +105,12 @@ bool IsFITSExtension(const std::string& name) {
 
 int FormatFromExtension(const std::string& name) {
     static const std::pair<std::string_view, FREE_IMAGE_FORMAT> table[] = {
-        {".BMP", FIF_BMP},   {".DIB", FIF_BMP},  {".DDS", FIF_DDS},   {".GIF", FIF_GIF},
-        {".ICO", FIF_ICO},   {".JNG", FIF_JNG},  {".JPG", FIF_JPEG},  {".JIF", FIF_JPEG},
-        {".JPEG", FIF_JPEG}, {".JPE", FIF_JPEG}, {".PCD", FIF_PCD},   {".PBM", FIF_PBM},
-        {".PCX", FIF_PCX},   {".PNG", FIF_PNG},  {".PPM", FIF_PPM},   {".RAS", FIF_RAS},
+        {".BMP", FIF_BMP},   {".DIB", FIF_BMP},     {".DDS", FIF_DDS},  {".GIF", FIF_GIF},
+        {".ICO", FIF_ICO},   {".JNG", FIF_JNG},     {".JPG", FIF_JPEG}, {".JIF", FIF_JPEG},
+        {".JPEG", FIF_JPEG}, {".JPE", FIF_JPEG},    {".PCD", FIF_PCD},  {".PBM", FIF_PBM},
+        {".PCX", FIF_PCX},   {".PNG", FIF_PNG},     {".PPM", FIF_PPM},  {".RAS", FIF_RAS},
         {".TGA", FIF_TARGA}, {".TARGA", FIF_TARGA}, {".TIF", FIF_TIFF}, {".TIFF", FIF_TIFF},
-        {".WBMP", FIF_WBMP}, {".XBM", FIF_XBM},  {".XPM", FIF_XPM}};
+        {".WBMP", FIF_WBMP}, {".XBM", FIF_XBM},     {".XPM", FIF_XPM}};
     const std::string ext = UpperExtension(name);
     for (const auto& [e, fif] : table)
         if (e == ext) return fif;
@@ -111,10 +120,10 @@ int FormatFromExtension(const std::string& name) {
 std::string UnreadableFileReason(const std::string& name) {
     struct stat st;
     if (stat(name.c_str(), &st) != 0) return std::strerror(errno);
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a regular file";
-    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a regular file";
-    if (!S_ISREG(st.st_mode)) return "it is a device, not a regular file";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO, not a file";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket, not a file";
+    if (!S_ISREG(st.st_mode)) return "it is a device, not a file";
     const int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
     close(fd);

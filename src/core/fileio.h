@@ -24,8 +24,8 @@ std::string BuildSaveFilter(int saveKey);
 // Rows of FileFilters offered for a save key, in table order.
 std::vector<int> SaveFilterRows(int saveKey);
 
-// Why the file cannot be read, in the system's words ("No such file or directory", "it is a
-// FIFO, not a regular file"); empty when it can. Only regular files are read: opening a FIFO or
+// Why the file cannot be read ("it is a folder", "it is a FIFO, not a file", or the system's
+// words: "No such file or directory"); empty when it is a regular file that can be opened. Only regular files are read: opening a FIFO or
 // a device would wait for a writer that may never come.
 std::string UnreadableFileReason(const std::string& name);
 

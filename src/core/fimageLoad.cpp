@@ -131,9 +131,9 @@ int TFImage::LoadFromFile(const std::string& name) {
         FileFormat = fif;
         TLibraryWatch watch;
         std::string fault = RasterFault(name, fif);
-        FIBITMAP* dib = fault.empty() ? FreeImage_Load(fif, name.c_str(),
-                                                       fif == FIF_JPEG ? JPEG_ACCURATE : 0)
-                                      : nullptr;
+        FIBITMAP* dib = fault.empty()
+                            ? FreeImage_Load(fif, name.c_str(), fif == FIF_JPEG ? JPEG_ACCURATE : 0)
+                            : nullptr;
         // A decoder that had to complain has filled what it could not read with something.
         if (fault.empty() && !watch.Faults().empty()) fault = watch.Faults().front();
         if (!fault.empty()) {

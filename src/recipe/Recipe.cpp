@@ -1,11 +1,11 @@
 #include "Recipe.h"
 
-#include "FileKind.h"
+#include "core/fileio.h"
 
 #include <cerrno>
 #include <fstream>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 namespace qv {
 
@@ -33,10 +33,12 @@ TRecipe ReadRecipeFile(const std::string& fileName) {
     const auto refused = [&](const std::string& reason) {
         return TRecipe{{}, fileName + " cannot be read: " + reason};
     };
-    if (const std::string reason = NotAFileReason(fileName); !reason.empty()) return refused(reason);
+    if (const std::string reason = UnreadableFileReason(fileName); !reason.empty())
+        return refused(reason);
     errno = 0;
     std::ifstream file(fileName, std::ios::binary);
-    if (!file) return refused(errno ? std::generic_category().message(errno) : "it cannot be opened");
+    if (!file)
+        return refused(errno ? std::generic_category().message(errno) : "it cannot be opened");
     std::ostringstream text;
     text << file.rdbuf();
     return ReadRecipe(text.str(), fileName);
@@ -44,7 +46,8 @@ TRecipe ReadRecipeFile(const std::string& fileName) {
 
 std::string RecipeText(const std::vector<std::string>& lines) {
     std::string text = "# Quorvel Image recipe: one command per line\n";
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines)
+        text += line + "\n";
     return text;
 }
 

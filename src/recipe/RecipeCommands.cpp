@@ -1,6 +1,5 @@
 // The table of every command a recipe can name: one description per parameter record, in the
 // order of the Process menu, then the Image menu's size changes and calibration.
-#include "FileKind.h"
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConThreads.h"
@@ -11,6 +10,7 @@
 #include "adjust/PixelMath.h"
 #include "core/ParallelRows.h"
 #include "core/ThreadHelper.h"
+#include "core/fileio.h"
 #include "deconv/Deconvolution.h"
 #include "filters/ConvCommand.h"
 #include "filters/DWMTMCommand.h"
@@ -41,7 +41,6 @@ namespace {
 
 constexpr double Any = FLT_MAX;
 
-
 template <class P, class... A> std::unique_ptr<TRecipeCommand> Command(A&&... args) {
     return std::make_unique<TTypedCommand<P>>(std::forward<A>(args)...);
 }
@@ -59,7 +58,8 @@ bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& pro
     const TPixelRows pixels = PixelRowsOf(image);
     const int height = static_cast<int>(pixels.Rows.size());
     ParallelRows(height, image.Width, HardwareThreads(), [&](int first, int last) {
-        for (int y = first; y < last; ++y) BriConApplyRow(*setup, pixels.Rows[y]);
+        for (int y = first; y < last; ++y)
+            BriConApplyRow(*setup, pixels.Rows[y]);
     });
     progress.Set(1);
     if (image.IsGrey) image.ComputeDisplayRange();
@@ -86,7 +86,8 @@ bool RunDeconvolution(TDeconvMethod method, const TDeconvParams& params, TFImage
 bool RunWavelets(TWaveletParams params, TFImage& image, const TProgress& progress, TRunContext&) {
     const TImageFacts facts = FactsOf(image);
     TImagePlanes planes(facts);
-    auto layers = std::make_shared<TWaveletLayers>(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3);
+    auto layers =
+        std::make_shared<TWaveletLayers>(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3);
     if (!layers->Allocate() || !ReadPlanes(image, planes)) return false;
     const float* samples = planes.Grey ? planes.Grey->Data() : planes.Colour->Data();
     if (!DecomposeWavelets(samples, *layers, progress.Stage(0, 0.5))) return false;
@@ -159,8 +160,10 @@ std::shared_ptr<const TStepInputs> ReadCalibrationFrames(const TCalibrateParams&
     for (const auto& [used, file, name] : frames) {
         std::error_code missing;
         const bool present = used && std::filesystem::exists(file, missing);
-        if (const std::string reason = present ? NotAFileReason(file) : std::string(); !reason.empty()) {
-            error = std::string("The ") + name + " frame cannot be read: " + file + " (" + reason + ")";
+        if (const std::string reason = present ? UnreadableFileReason(file) : std::string();
+            !reason.empty()) {
+            error =
+                std::string("The ") + name + " frame cannot be read: " + file + " (" + reason + ")";
             return nullptr;
         }
     }
@@ -187,12 +190,12 @@ bool RunCalibrate(const TCalibrateParams&, TFImage& image, const TProgress& prog
 
 std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
     std::vector<std::unique_ptr<TRecipeCommand>> table;
-    table.push_back(Command<TBriConParams>(
-        "brightness-contrast", "acnProcessBriCon",
-        std::vector<TField<TBriConParams>>{
-            Number("brightness", &TBriConParams::Brightness, -100, 100),
-            Number("contrast", &TBriConParams::Contrast, -100, 100)},
-        RunBriCon));
+    table.push_back(
+        Command<TBriConParams>("brightness-contrast", "acnProcessBriCon",
+                               std::vector<TField<TBriConParams>>{
+                                   Number("brightness", &TBriConParams::Brightness, -100, 100),
+                                   Number("contrast", &TBriConParams::Contrast, -100, 100)},
+                               RunBriCon));
     table.push_back(Command<TGammaParams>(
         "gamma", "acnProcessGamma",
         std::vector<TField<TGammaParams>>{Number("gamma", &TGammaParams::Gamma, 0.1, 10.1)},
@@ -218,13 +221,13 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
                                         Number("lightness", &THSIParams::Lightness, -100, 100)},
         RunPlaneCommand<THSIParams, MakeHSIProcess>));
     table.back()->ColourOnly = true;
-    table.push_back(Command<TColBalanceParams>(
-        "color-balance", "acnProcessColBalance",
-        std::vector<TField<TColBalanceParams>>{
-            Number("red", &TColBalanceParams::Red, -100, 100),
-            Number("green", &TColBalanceParams::Green, -100, 100),
-            Number("blue", &TColBalanceParams::Blue, -100, 100)},
-        RunPlaneCommand<TColBalanceParams, MakeColBalanceProcess>));
+    table.push_back(
+        Command<TColBalanceParams>("color-balance", "acnProcessColBalance",
+                                   std::vector<TField<TColBalanceParams>>{
+                                       Number("red", &TColBalanceParams::Red, -100, 100),
+                                       Number("green", &TColBalanceParams::Green, -100, 100),
+                                       Number("blue", &TColBalanceParams::Blue, -100, 100)},
+                                   RunPlaneCommand<TColBalanceParams, MakeColBalanceProcess>));
     table.back()->ColourOnly = true;
     table.push_back(Command<THistEqParams>("histogram-equalization", "acnProcessHistEq",
                                            std::vector<TField<THistEqParams>>{},
@@ -271,22 +274,22 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
                                             Number("amount", &TUnsharpParams::Amount, 0, 40)},
         RunPlaneCommand<TUnsharpParams, MakeUnsharpProcess>,
         [](const TUnsharpParams& p) { return Invalid(p, "the parameters are not valid"); }));
-    table.push_back(Command<TFFTFilterParams>(
-        "fft-filter", "acnProcessFFTFilter",
-        std::vector<TField<TFFTFilterParams>>{
-            Choice("kind", &TFFTFilterParams::Kind,
-                   {"ideal-lowpass", "ideal-highpass", "butterworth-lowpass",
-                    "butterworth-highpass"}),
-            Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
-            Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
-            Number("order", &TFFTFilterParams::Order, 1, 20)},
-        RunPlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>));
-    table.push_back(Command<THomFilterParams>(
-        "homomorphic", "acnProcessHomFilter",
-        std::vector<TField<THomFilterParams>>{
-            Number("strength", &THomFilterParams::Strength, 0.1, 500),
-            Flag("per-channel", &THomFilterParams::PerChannel)},
-        RunPlaneCommand<THomFilterParams, MakeHomFilterProcess>));
+    table.push_back(
+        Command<TFFTFilterParams>("fft-filter", "acnProcessFFTFilter",
+                                  std::vector<TField<TFFTFilterParams>>{
+                                      Choice("kind", &TFFTFilterParams::Kind,
+                                             {"ideal-lowpass", "ideal-highpass",
+                                              "butterworth-lowpass", "butterworth-highpass"}),
+                                      Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
+                                      Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
+                                      Number("order", &TFFTFilterParams::Order, 1, 20)},
+                                  RunPlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>));
+    table.push_back(
+        Command<THomFilterParams>("homomorphic", "acnProcessHomFilter",
+                                  std::vector<TField<THomFilterParams>>{
+                                      Number("strength", &THomFilterParams::Strength, 0.1, 500),
+                                      Flag("per-channel", &THomFilterParams::PerChannel)},
+                                  RunPlaneCommand<THomFilterParams, MakeHomFilterProcess>));
     table.push_back(Command<TWaveletParams>(
         "wavelet", "acnProcessWavelet",
         std::vector<TField<TWaveletParams>>{List("weights", &TWaveletParams::Weights, 1, 500)},
@@ -309,7 +312,8 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
             return RunSizeChange(ResizeCommand(p), image, progress);
         },
         [](const TResizeParams& p) {
-            return p.Width > 0 && p.Height > 0 ? std::string() : std::string("width and height are needed");
+            return p.Width > 0 && p.Height > 0 ? std::string()
+                                               : std::string("width and height are needed");
         }));
     table.push_back(Command<TRotateParams>(
         "rotate", "acnImageRotate",

@@ -48,17 +48,25 @@ std::string Padded(std::string text) {
 void WriteCompressed(const std::string& name, const std::string& tile2) {
     TCards primary{FITSCard("SIMPLE", "T"), FITSCard("BITPIX", "8"), FITSCard("NAXIS", "0"),
                    FITSCard("EXTEND", "T")};
-    TCards table{FITSCard("XTENSION", "'BINTABLE'"), FITSCard("BITPIX", "8"),
-                 FITSCard("NAXIS", "2"),             FITSCard("NAXIS1", "8"),
-                 FITSCard("NAXIS2", "1"),            FITSCard("PCOUNT", "0"),
-                 FITSCard("GCOUNT", "1"),            FITSCard("TFIELDS", "1"),
-                 FITSCard("ZIMAGE", "T"),            FITSCard("ZBITPIX", "16"),
-                 FITSCard("ZNAXIS", "2"),            FITSCard("ZNAXIS1", "4"),
-                 FITSCard("ZNAXIS2", "4"),           FITSCard("ZTILE1", "4"),
+    TCards table{FITSCard("XTENSION", "'BINTABLE'"),
+                 FITSCard("BITPIX", "8"),
+                 FITSCard("NAXIS", "2"),
+                 FITSCard("NAXIS1", "8"),
+                 FITSCard("NAXIS2", "1"),
+                 FITSCard("PCOUNT", "0"),
+                 FITSCard("GCOUNT", "1"),
+                 FITSCard("TFIELDS", "1"),
+                 FITSCard("ZIMAGE", "T"),
+                 FITSCard("ZBITPIX", "16"),
+                 FITSCard("ZNAXIS", "2"),
+                 FITSCard("ZNAXIS1", "4"),
+                 FITSCard("ZNAXIS2", "4"),
+                 FITSCard("ZTILE1", "4"),
                  FITSCard("ZTILE2", tile2)};
     std::vector<std::uint8_t> bytes;
     for (const TCards* unit : {&primary, &table}) {
-        for (const std::string& card : *unit) bytes.insert(bytes.end(), card.begin(), card.end());
+        for (const std::string& card : *unit)
+            bytes.insert(bytes.end(), card.begin(), card.end());
         const std::string end = Padded("END");
         bytes.insert(bytes.end(), end.begin(), end.end());
         bytes.resize((bytes.size() + 2879) / 2880 * 2880, ' ');
@@ -76,15 +84,14 @@ TEST(FITSCheck, HeadersThatBreakTheRulesAreNamedAndSoundOnesPass) {
         std::string fault;
     } cases[] = {
         {"a plain plane", Plane(), ""},
-        {"free-format values and comments",
-         With(Plane(), Padded("BZERO   =  32768.0 / offset")), ""},
+        {"free-format values and comments", With(Plane(), Padded("BZERO   =  32768.0 / offset")),
+         ""},
         {"no SIMPLE", Replaced(Plane(), 0, FITSCard("EXTEND", "T")), "it is not a FITS file"},
         {"SIMPLE = F", Replaced(Plane(), 0, FITSCard("SIMPLE", "F")),
          "its header does not begin with SIMPLE = T"},
         {"BITPIX 12", Replaced(Plane(), 1, FITSCard("BITPIX", "12")),
          "its BITPIX is missing, out of place or not 8, 16, 32, 64, -32 or -64"},
-        {"NAXIS before BITPIX",
-         TCards{Plane()[0], Plane()[2], Plane()[1], Plane()[3], Plane()[4]},
+        {"NAXIS before BITPIX", TCards{Plane()[0], Plane()[2], Plane()[1], Plane()[3], Plane()[4]},
          "its BITPIX is missing, out of place or not 8, 16, 32, 64, -32 or -64"},
         {"NAXIS 1000", Replaced(Plane(), 2, FITSCard("NAXIS", "1000")),
          "its NAXIS is missing, out of place or not a whole number from 0 to 999"},

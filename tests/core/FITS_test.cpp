@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <regex>
 
-
 using namespace qv;
 using qv::test::ReadAll;
 using qv::test::TTempDir;
@@ -230,7 +229,11 @@ TEST_F(TFitsFiles, MalformedFilesAreRefusedWithAPlainMessageBeforeAnyAllocation)
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"NAXIS 3", FitsFile(WithEnd(Plus(withCard(ImageCards(16, 4, 4), "NAXIS", "3"), {Card("NAXIS3", "2")})), ""), dims},
+        {"NAXIS 3",
+         FitsFile(
+             WithEnd(Plus(withCard(ImageCards(16, 4, 4), "NAXIS", "3"), {Card("NAXIS3", "2")})),
+             ""),
+         dims},
         {"NAXIS 0", FitsFile(WithEnd(withCard(ImageCards(16, 4, 4), "NAXIS", "0")), ""), dims},
         {"BITPIX 8", FitsFile(WithEnd(ImageCards(8, 4, 4)), std::string(16, '\0')), type},
         {"BITPIX -64", FitsFile(WithEnd(ImageCards(-64, 4, 4)), std::string(128, '\0')), type},

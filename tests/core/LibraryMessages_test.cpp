@@ -50,8 +50,7 @@ TEST(LibraryMessages, TiffTagLookupsAreSilentAndDamageIsTheReason) {
     EXPECT_GE(loaded, 0);
     EXPECT_TRUE(sink.Texts().empty()) << ::testing::PrintToString(sink.Texts());
 
-    EXPECT_EQ(StderrOf(dir.File("cut.txt"), [&] { loaded = TFImage(sink).LoadFromFile(cut); }),
-              "");
+    EXPECT_EQ(StderrOf(dir.File("cut.txt"), [&] { loaded = TFImage(sink).LoadFromFile(cut); }), "");
     EXPECT_LT(loaded, 0);
     ASSERT_EQ(sink.Texts().size(), 1u);
     EXPECT_EQ(sink.Texts()[0].rfind(cut + " cannot be opened: ", 0), 0u) << sink.Texts()[0];
