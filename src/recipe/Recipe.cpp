@@ -9,7 +9,8 @@
 
 namespace qv {
 
-TRecipe ReadRecipe(const std::string& text, const std::string& source) {
+// Every line that is not blank or a comment parsed, and with readInputs the files it needs read.
+static TRecipe ReadLines(const std::string& text, const std::string& source, bool readInputs) {
     TRecipe recipe;
     std::istringstream lines(text);
     std::string line;
@@ -19,7 +20,7 @@ TRecipe ReadRecipe(const std::string& text, const std::string& source) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         TRecipeStep step;
         std::string error;
-        if (!ParseRecipeLine(line, step, error) || !ReadStepInputs(step, error)) {
+        if (!ParseRecipeLine(line, step, error) || (readInputs && !ReadStepInputs(step, error))) {
             recipe.Steps.clear();
             recipe.Error = source + ":" + std::to_string(number) + ": " + error;
             return recipe;
@@ -27,6 +28,14 @@ TRecipe ReadRecipe(const std::string& text, const std::string& source) {
         recipe.Steps.push_back(std::move(step));
     }
     return recipe;
+}
+
+TRecipe ReadRecipe(const std::string& text, const std::string& source) {
+    return ReadLines(text, source, true);
+}
+
+TRecipe ParseRecipe(const std::string& text, const std::string& source) {
+    return ReadLines(text, source, false);
 }
 
 TRecipe ReadRecipeFile(const std::string& fileName) {

@@ -18,6 +18,8 @@ struct TRecipe {
 
 // The recipe in text; source names it in messages.
 TRecipe ReadRecipe(const std::string& text, const std::string& source);
+// The recipe in text with its lines checked but no file they name read: steps without inputs.
+TRecipe ParseRecipe(const std::string& text, const std::string& source);
 // The recipe in a file; "<file> cannot be read: <reason>" when it is no regular file (a folder,
 // a FIFO: never opened) or cannot be opened.
 TRecipe ReadRecipeFile(const std::string& fileName);

@@ -163,4 +163,19 @@ TEST(RecipeCodec, BadValuesAreEchoedShort) {
               "big.qvr:2: bad value for gamma: " + twenty.substr(0, 200) + "... is outside 0.1 ... 10.1");
 }
 
+TEST(Recipe, ParsingAloneReadsNoFileTheLinesName) {
+    const std::string text = "median 5\ncalibrate dark=\"/nonexistent/dark.fits\"\n";
+    const TRecipe parsed = ParseRecipe(text, "cal.qvr");
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+    ASSERT_EQ(parsed.Steps.size(), 2u);
+    EXPECT_EQ(parsed.Steps[1].Values[0].Text, "/nonexistent/dark.fits");
+    EXPECT_EQ(parsed.Steps[1].Inputs, nullptr);
+
+    const TRecipe read = ReadRecipe(text, "cal.qvr");
+    EXPECT_EQ(read.Error.rfind("cal.qvr:2: calibrate: ", 0), 0u) << read.Error;
+    EXPECT_TRUE(read.Steps.empty());
+    EXPECT_EQ(ParseRecipe("median 5\nmedian size=x\n", "m.qvr").Error,
+              "m.qvr:2: bad value for size: 'x' is not a number");
+}
+
 } // namespace

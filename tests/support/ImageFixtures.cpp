@@ -22,8 +22,7 @@ static void PadTo(std::string& bytes, char fill) {
     bytes.append((2880 - bytes.size() % 2880) % 2880, fill);
 }
 
-void WriteFITSFile(const std::string& name, const std::vector<std::string>& cards,
-                   const std::vector<std::uint8_t>& data) {
+std::string FITSBytes(const std::vector<std::string>& cards, const std::vector<std::uint8_t>& data) {
     std::string bytes;
     for (const std::string& card : cards)
         bytes += card;
@@ -32,7 +31,12 @@ void WriteFITSFile(const std::string& name, const std::vector<std::string>& card
     const std::size_t dataStart = bytes.size();
     bytes.append(data.begin(), data.end());
     if (bytes.size() > dataStart) PadTo(bytes, '\0');
-    WriteAll(name, bytes);
+    return bytes;
+}
+
+void WriteFITSFile(const std::string& name, const std::vector<std::string>& cards,
+                   const std::vector<std::uint8_t>& data) {
+    WriteAll(name, FITSBytes(cards, data));
 }
 
 std::vector<std::uint8_t> BigEndian16(const std::vector<std::int16_t>& samples) {

@@ -33,6 +33,8 @@ bool SaveDib(FIBITMAP* dib, FREE_IMAGE_FORMAT format, const std::string& name, i
 
 // A FITS card "KEYWORD = value" with the value ending in column 30.
 std::string FITSCard(const std::string& keyword, const std::string& value);
+// The cards (END added), padded to a record, then the raw big-endian samples, padded.
+std::string FITSBytes(const std::vector<std::string>& cards, const std::vector<std::uint8_t>& data);
 // Writes the cards (END added), padded to a record, then the raw big-endian samples, padded.
 void WriteFITSFile(const std::string& name, const std::vector<std::string>& cards,
                    const std::vector<std::uint8_t>& data);
