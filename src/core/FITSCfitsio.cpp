@@ -1,6 +1,7 @@
 #include "FITSCfitsio.h"
 
 #include "FITSCheck.h"
+#include "MemoryBudget.h"
 
 #include <fitsio.h>
 
@@ -8,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
 
 namespace qv {
@@ -245,21 +248,62 @@ private:
     long long FBlank = 0;
 };
 
+// A primary image of more axes than cfitsio can take, every one beyond the second of length 1:
+// the plane it is, as a file in memory whose header leaves those axes out. False (and nothing
+// copied) for any other file, or when the data is not all there or would not fit the budget.
+bool PlaneCopy(const std::string& name, std::vector<char>& bytes) {
+    TSilentSink quiet;
+    TFITSHeader header;
+    const int cards = ReadFITSHeader(quiet, name, header);
+    const TFITSHeader plane = WithoutUnitAxes(header);
+    if (cards <= 0 || plane.size() == header.size()) return false;
+    const TFITSLayout layout = GetFITSLayout(quiet, plane);
+    const std::uint64_t data = static_cast<std::uint64_t>(std::abs(layout.BitPix) / 8) *
+                               static_cast<std::uint64_t>(std::max(layout.Width, 0)) *
+                               static_cast<std::uint64_t>(std::max(layout.Height, 0));
+    const std::uint64_t offset =
+        (static_cast<std::uint64_t>(cards) * FITSCardBytes + FITSRecordBytes - 1) /
+        FITSRecordBytes * FITSRecordBytes;
+    const std::uint64_t headerBytes =
+        (plane.size() * FITSCardBytes + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
+    const std::uint64_t total =
+        headerBytes + (data + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
+    if (!MemoryShortfall(total, MemoryBudgetBytes()).empty()) return false;
+    std::ifstream file(name, std::ios::binary);
+    bytes.assign(total, '\0');
+    std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes), ' ');
+    for (std::size_t i = 0; i < plane.size(); ++i)
+        plane[i].copy(bytes.data() + i * FITSCardBytes,
+                      std::min<std::size_t>(plane[i].size(), FITSCardBytes));
+    file.seekg(static_cast<std::streamoff>(offset));
+    file.read(bytes.data() + headerBytes, static_cast<std::streamsize>(data));
+    if (!file || static_cast<std::uint64_t>(file.gcount()) != data) bytes.clear();
+    return !bytes.empty();
+}
+
 } // namespace
 
 TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header,
                                     IFITSRowTarget& target) {
     TFITSReadResult result;
-    if (const int axes = FITSMostAxes(name); axes > CfitsioMaxAxes) {
+    std::vector<char> plane;
+    if (const int axes = FITSMostAxes(name); axes > CfitsioMaxAxes && !PlaneCopy(name, plane)) {
         result.Reason = "its image has " + std::to_string(axes) + " axes; beyond " +
                         std::to_string(CfitsioMaxAxes) +
-                        " only 16-bit or 32-bit float planes (further axes of length 1) are read";
+                        " only a plane (further axes of length 1) in the primary unit is read";
         return result;
     }
     TFitsHandle file;
     int status = 0;
     // The disk-file opener takes the name as it is, without cfitsio's extended syntax.
-    if (fits_open_diskfile(&file.F, name.c_str(), READONLY, &status) != 0) {
+    void* memory = plane.data();
+    std::size_t memorySize = plane.size();
+    const int opened =
+        plane.empty()
+            ? fits_open_diskfile(&file.F, name.c_str(), READONLY, &status)
+            : fits_open_memfile(&file.F, "plane", READONLY, &memory, &memorySize, 0, nullptr,
+                                &status);
+    if (opened != 0) {
         file.F = nullptr;
         result.Reason = ReasonOf(status);
         return result;

@@ -115,24 +115,30 @@ TEST(FITSCheck, HeadersThatBreakTheRulesAreNamedAndSoundOnesPass) {
 }
 
 // A file of many axes is still one plane when every axis beyond the second has length 1: it
-// opens, and what it keeps describes a plane, so that saving it makes a sound file.
+// opens, whatever reads its samples (ours for 16-bit words, cfitsio for bytes), and what it keeps
+// describes a plane, so that saving it makes a sound file.
 TEST(FITSCheck, AxesOfLengthOneBeyondThePlaneOpenAsAPlane) {
     TTempDir dir;
-    const std::vector<std::uint8_t> data = BigEndian16({1, 2, 3, 4, 5, 6});
-    for (int axes : {3, 20, 200, 999}) {
-        SCOPED_TRACE(axes);
-        const std::string name = dir.File("axes" + std::to_string(axes) + ".fits");
-        WriteFITSFile(name, Axes(std::vector<int>(static_cast<std::size_t>(axes - 2), 1)), data);
-        TRecordingSink sink;
-        TFImage image(sink);
-        ASSERT_GE(image.LoadFromFile(name), 0) << ::testing::PrintToString(sink.Texts());
-        EXPECT_EQ(image.Width, 3);
-        EXPECT_EQ(image.Height, 2);
-        EXPECT_EQ(image.GetGrey16(2, 1), static_cast<std::uint16_t>(6));
-        TSilentSink quiet;
-        EXPECT_EQ(GetIntKeyword(quiet, image.Header, "NAXIS"), 2);
-        EXPECT_FALSE(HasKeyword(quiet, image.Header, "NAXIS3"));
-        EXPECT_EQ(FITSHeaderFault(image.Header, true), "");
+    for (const char* bitpix : {"16", "8"}) {
+        const std::vector<std::uint8_t> data = std::string(bitpix) == "8"
+                                                   ? std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}
+                                                   : BigEndian16({1, 2, 3, 4, 5, 6});
+        for (int axes : {3, 20, 200, 999}) {
+            SCOPED_TRACE(std::to_string(axes) + " axes, BITPIX " + bitpix);
+            const std::string name = dir.File("axes" + std::to_string(axes) + ".fits");
+            WriteFITSFile(name, Axes(std::vector<int>(static_cast<std::size_t>(axes - 2), 1), bitpix),
+                          data);
+            TRecordingSink sink;
+            TFImage image(sink);
+            ASSERT_GE(image.LoadFromFile(name), 0) << ::testing::PrintToString(sink.Texts());
+            EXPECT_EQ(image.Width, 3);
+            EXPECT_EQ(image.Height, 2);
+            EXPECT_EQ(image.GetValue(2, 1), 6.0);
+            TSilentSink quiet;
+            EXPECT_EQ(GetIntKeyword(quiet, image.Header, "NAXIS"), 2);
+            EXPECT_FALSE(HasKeyword(quiet, image.Header, "NAXIS3"));
+            EXPECT_EQ(FITSHeaderFault(image.Header, true), "");
+        }
     }
 }
 
@@ -145,20 +151,16 @@ TEST(FITSCheck, WhatCfitsioCannotTakeIsRefusedBeforeItSeesTheFile) {
         std::string name;
         std::string reason;
     } cases[] = {
-        {"20 axes of bytes", dir.File("bytes20.fits"),
-         "its image has 20 axes; beyond 9 only 16-bit or 32-bit float planes (further axes of "
-         "length 1) are read"},
         {"a cube of 16-bit planes beyond nine axes", dir.File("cube12.fits"),
-         "its image has 12 axes; beyond 9 only 16-bit or 32-bit float planes (further axes of "
-         "length 1) are read"},
+         "its image has 12 axes; beyond 9 only a plane (further axes of length 1) in the primary "
+         "unit is read"},
         {"a tile length of 0", dir.File("tile0.fits"),
          "extension 1: its compressed image's ZTILE2 is not a positive whole number"},
     };
-    WriteFITSFile(cases[0].name, Axes(std::vector<int>(18, 1), "8"), std::vector<std::uint8_t>(6));
     std::vector<int> cube(10, 1);
     cube.back() = 2;
-    WriteFITSFile(cases[1].name, Axes(cube), std::vector<std::uint8_t>(24));
-    WriteCompressed(cases[2].name, "0");
+    WriteFITSFile(cases[0].name, Axes(cube), std::vector<std::uint8_t>(24));
+    WriteCompressed(cases[1].name, "0");
     for (const auto& c : cases) {
         TRecordingSink sink;
         TFImage image(sink);
