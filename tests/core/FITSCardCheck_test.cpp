@@ -29,7 +29,6 @@ const TCardCase ValidCards[] = {
     {"FOO     = 'a/b' / the slash is in the string", ""},
     {"FOO     =                      / undefined", ""},
     {"FOO      no value indicator, so any text", ""},
-    {"DATE-OBS='2021-03-04T05:06:07' / no blank after =, so commentary", ""},
     {"COMMENT   'anything = / ~ goes", ""},
     {"HISTORY dark subtracted", ""},
     {"        text under a blank keyword", ""},
@@ -74,6 +73,7 @@ const TCardCase FaultyCards[] = {
     {"BZERO   =               1E9999", "BZERO must be a finite number"},
     {"BSCALE  =                  0.0", "BSCALE must not be 0"},
     {"BZERO            32768", "BZERO has no '= '"},
+    {"DATE-OBS='2021-03-04T05:06:07'", "DATE-OBS has no '= '"},
     {"OBJECT  =                    1", "OBJECT must be a string"},
     {"SIMPLE  =                    1", "SIMPLE must be T or F"},
     {"NAXIS1  =                  4.0", "NAXIS1 must be an integer"},
@@ -131,6 +131,8 @@ TEST(FITSCardCheck, ValidCardsPassAndTheVerifierAgrees) {
             cards.push_back("LONG    = 'a string going on&'");
         }
         cards.push_back(c.Card);
+        for (std::string& card : cards)
+            card = FITSCardColumns(card);
         const std::string name = dir.File("card.fits");
         test::WriteFITSFile(name, cards, test::BigEndian16({1, 2}));
         EXPECT_TRUE(test::PassesFitsVerify(name, {"has a null value"}));

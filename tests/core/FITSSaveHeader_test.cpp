@@ -34,9 +34,9 @@ std::vector<std::string> MandatoryCards(int bpp) {
 struct THeaderCase {
     const char* What;
     std::vector<std::string> Cards;   // after the mandatory ones, or the whole header if Whole
-    std::vector<std::string> Notes;   // the HISTORY entries the save adds, in order
-    std::vector<std::string> Written; // cards the saved header holds exactly
-    std::vector<std::string> Absent;  // keywords the saved header does not hold
+    std::vector<std::string> History = {}; // the saved HISTORY entries, the save's notes last
+    std::vector<std::string> Written = {}; // cards the saved header holds exactly
+    std::vector<std::string> Absent = {};  // keywords the saved header does not hold
     bool Whole = false;
     int Bpp = 16;
 };
@@ -69,7 +69,8 @@ const THeaderCase Cases[] = {
      {Card80("COMMENT a?b")}},
     {"a string and a name that are not ASCII, in a history entry",
      {"HISTORY calibrate dark=/data/n\xc3\xa4" "chte.fits"},
-     {"HISTORY mended: bytes that are not printable ASCII made '?'"},
+     {"calibrate dark=/data/n??chte.fits",
+      "HISTORY mended: bytes that are not printable ASCII made '?'"},
      {Card80("HISTORY calibrate dark=/data/n??chte.fits")}},
     {"BZERO = NAN",
      {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", "16"), test::FITSCard("NAXIS", "2"),
@@ -107,7 +108,8 @@ const THeaderCase Cases[] = {
      true},
     {"SIMPLE = F",
      {test::FITSCard("SIMPLE", "F"), test::FITSCard("BITPIX", "16"), test::FITSCard("NAXIS", "2"),
-      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2")},
+      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2"), test::FITSCard("BZERO", "32768"),
+      test::FITSCard("BSCALE", "1")},
      {},
      {LogicalCard("SIMPLE", true)},
      {},
@@ -179,15 +181,14 @@ std::vector<double> Values(const TFImage& image) {
     return values;
 }
 
-std::vector<double> CfitsioValues(const std::string& name) {
-    std::vector<double> values(6);
+void ReadWithCfitsio(const std::string& name, std::vector<double>& values) {
+    values.assign(6, 0);
     fitsfile* file = nullptr;
     long first[2] = {1, 1};
     int anyNull = 0;
     FITS_OK(fits_open_diskfile(&file, name.c_str(), READONLY, &status_));
     FITS_OK(fits_read_pix(file, TDOUBLE, first, 6, nullptr, values.data(), &anyNull, &status_));
     FITS_OK(fits_close_file(file, &status_));
-    return values;
 }
 
 bool Holds(const TFITSHeader& header, const std::string& card) {
@@ -210,13 +211,15 @@ TEST(FITSSaveHeader, EveryCardWrittenIsValidFITSAndEachMendingIsNoted) {
         const std::string name = dir.File("saved.fits"), again = dir.File("again.fits");
         ASSERT_EQ(image.SaveFITS(name), 0);
         EXPECT_TRUE(test::PassesFitsVerify(name));
-        EXPECT_EQ(CfitsioValues(name), Values(image));
+        std::vector<double> theirs;
+        ReadWithCfitsio(name, theirs);
+        EXPECT_EQ(theirs, Values(image));
 
         TFImage loaded(sink);
         ASSERT_EQ(loaded.LoadFromFile(name), 0);
         EXPECT_EQ(Values(loaded), Values(image));
         EXPECT_EQ(loaded.Header, image.Header); // the header kept is the one written
-        EXPECT_EQ(HistoryEntries(loaded.Header), c.Notes);
+        EXPECT_EQ(HistoryEntries(loaded.Header), c.History);
         for (const std::string& card : c.Written)
             EXPECT_TRUE(Holds(loaded.Header, Card80(card))) << card;
         for (const std::string& keyword : c.Absent)

@@ -215,7 +215,7 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
                                             test::FITSCard("BZERO", "32768"),
                                             test::FITSCard("BSCALE", "1"),
                                             test::FITSCard("EXPTIME", "120.5"),
-                                            test::FITSCard("DATE-OBS", "'2021-03-04T05:06:07'"),
+                                            "DATE-OBS= '2021-03-04T05:06:07'" + std::string(49, ' '),
                                             "HISTORY dark subtracted" + std::string(57, ' ')};
     std::vector<std::int16_t> raw;
     for (int i = 0; i < 12; ++i)
