@@ -283,7 +283,8 @@ bool IsDate(std::string_view text) {
         return false;
     if (text.size() == 10) return true;
     if (text.size() < 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':') return false;
-    const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2), second = Digits(text, 17, 2);
+    const int hour = Digits(text, 11, 2), minute = Digits(text, 14, 2),
+              second = Digits(text, 17, 2);
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 60)
         return false;
     return text.size() == 19 || (text[19] == '.' && DigitsEnd(text, 20) == text.size());

@@ -1,6 +1,7 @@
 #include "FITSCardRepair.h"
 
 #include "FITSCardCheck.h"
+#include "FITSHistory.h"
 
 #include <algorithm>
 #include <optional>
@@ -93,10 +94,6 @@ constexpr TMending Mendings[] = {
 
 // ---- the header ------------------------------------------------------------------------------
 
-std::string Note(const std::string& card, const std::string& text) {
-    return (FITSNoteName(card) + " " + text).substr(0, NoteLimit);
-}
-
 class TRepairer {
 public:
     explicit TRepairer(const TFITSHeader& header) : FHeader(header) {}
@@ -105,6 +102,7 @@ public:
         for (std::size_t i = 0; i < FHeader.size() && !EndsHeader(FHeader[i]); ++i)
             Take(i);
         CloseOpenString();
+        WriteNotes();
         DeclareLongStrings();
         return std::move(FResult);
     }
@@ -115,6 +113,8 @@ private:
     std::optional<std::size_t> FOpen;       // a kept card whose string waits for a CONTINUE
     std::optional<std::size_t> FChainStart; // the card that starts the chain FOpen belongs to
     std::optional<std::size_t> FFirstChain; // the first card a CONTINUE carried on
+    // Notes wait for the end of a long string: a CONTINUE card must follow the one it continues.
+    std::vector<std::string> FNotes;
 
     void Take(std::size_t index) {
         const std::string original = FITSCardColumns(FHeader[index]);
@@ -132,8 +132,8 @@ private:
             Drop(original, fault);
             return;
         }
-        if (!mended.empty()) FResult.Notes.push_back(Note(card, "mended: " + mended));
         Keep(card);
+        if (!mended.empty()) FNotes.push_back(FITSNoteCard(card, "mended: " + mended));
     }
 
     // Another card of the header, or one kept already, holds the keyword.
@@ -147,14 +147,17 @@ private:
     }
 
     void Drop(const std::string& card, const std::string& fault) {
-        FResult.Notes.push_back(Note(card, "dropped: " + fault));
+        FNotes.push_back(FITSNoteCard(card, "dropped: " + fault));
         const std::string keyword = card.substr(0, KeywordColumns);
         if (keyword == "BZERO   " || keyword == "BSCALE  ") FResult.ScalingDropped = true;
     }
 
     void Keep(const std::string& card) {
         const bool continued = IsContinue(card);
-        if (!continued) CloseOpenString();
+        if (!continued) {
+            CloseOpenString();
+            WriteNotes();
+        }
         if (continued && !FFirstChain) FFirstChain = FChainStart;
         FResult.Cards.push_back(card);
         const std::size_t at = FResult.Cards.size() - 1;
@@ -170,8 +173,13 @@ private:
         if (!FOpen) return;
         std::string& card = FResult.Cards[*FOpen];
         card[card.find_last_not_of(' ', FITSStringEnd(card) - 1)] = ' ';
-        FResult.Notes.push_back(Note(card, "mended: '&' that nothing continued removed"));
+        FNotes.push_back(FITSNoteCard(card, "mended: '&' that nothing continued removed"));
         FOpen.reset();
+    }
+
+    void WriteNotes() {
+        FResult.Cards.insert(FResult.Cards.end(), FNotes.begin(), FNotes.end());
+        FNotes.clear();
     }
 
     void DeclareLongStrings() {
@@ -187,14 +195,16 @@ private:
 
 } // namespace
 
-std::string FITSNoteName(const std::string& card) {
+std::string FITSNoteCard(const std::string& card, const std::string& text) {
     const std::string columns = FITSCardColumns(card);
     std::string name = IsHierarch(columns)
                            ? columns.substr(0, std::min(columns.find('='), columns.size()))
                            : columns.substr(0, KeywordColumns);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !IsPrintable(c); }, '?');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !IsPrintable(c); }, '?');
     name = Trimmed(name).substr(0, NameLimit);
-    return name.empty() ? "blank keyword" : name;
+    const std::string note = (name.empty() ? "blank keyword" : name) + " " + text;
+    return HistoryCards(note.substr(0, NoteLimit)).front();
 }
 
 TFITSCardRepair RepairFITSCards(const TFITSHeader& header) {

@@ -1,7 +1,6 @@
 #include "FITSSaveHeader.h"
 
 #include "FITSCardRepair.h"
-#include "FITSHistory.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +11,7 @@
 namespace qv {
 namespace {
 
-constexpr std::size_t ValueEnd = 30;    // fixed-format values end in column 30
+constexpr std::size_t ValueEnd = 30; // fixed-format values end in column 30
 
 bool IsKeyword(const std::string& card, const std::string& keyword) {
     std::string padded = keyword;
@@ -42,20 +41,20 @@ struct TMandatory {
 
 // Takes every card of the keyword out of "cards": the first one comes back when it holds the
 // value in the fixed format the standard asks of mandatory cards, its comment kept; otherwise it
-// is rewritten, or made when there is none. Later ones were the header's fault and get a note.
-std::string TakeMandatory(TFITSHeader& cards, const TMandatory& mandatory,
-                          std::vector<std::string>& notes) {
+// is rewritten, or made when there is none. Later ones were the header's fault: a note replaces
+// each.
+std::string TakeMandatory(TFITSHeader& cards, const TMandatory& mandatory) {
     std::optional<std::string> first;
     for (auto it = cards.begin(); it != cards.end();) {
         if (!IsKeyword(*it, mandatory.Keyword)) {
             ++it;
-            continue;
-        }
-        if (first)
-            notes.push_back(mandatory.Keyword + " dropped: the keyword came twice");
-        else
+        } else if (first) {
+            *it = FITSNoteCard(*it, "dropped: the keyword came twice");
+            ++it;
+        } else {
             first = *it;
-        it = cards.erase(it);
+            it = cards.erase(it);
+        }
     }
     const std::string made = mandatory.Card();
     if (!first || first->compare(0, ValueEnd, made, 0, ValueEnd) == 0) return first.value_or(made);
@@ -69,14 +68,13 @@ std::string TakeMandatory(TFITSHeader& cards, const TMandatory& mandatory,
 bool IsFurtherAxis(const std::string& card) {
     const std::string keyword = card.substr(0, std::min(card.find(' '), std::size_t{8}));
     return keyword.size() > 5 && keyword.compare(0, 5, "NAXIS") == 0 &&
-           keyword.find_first_not_of("0123456789", 5) == std::string::npos &&
-           keyword != "NAXIS1" && keyword != "NAXIS2";
+           keyword.find_first_not_of("0123456789", 5) == std::string::npos && keyword != "NAXIS1" &&
+           keyword != "NAXIS2";
 }
 
 // SIMPLE, BITPIX, NAXIS, NAXIS1 and NAXIS2 first, in that order, once each; axes beyond the
 // second describe data this file does not have.
-TFITSHeader MandatoryFirst(TFITSHeader cards, const IFITSRowSource& source,
-                           std::vector<std::string>& notes) {
+TFITSHeader MandatoryFirst(TFITSHeader cards, const IFITSRowSource& source) {
     const TMandatory mandatory[] = {{"SIMPLE", 1},
                                     {"BITPIX", source.BitPix()},
                                     {"NAXIS", 2},
@@ -84,25 +82,21 @@ TFITSHeader MandatoryFirst(TFITSHeader cards, const IFITSRowSource& source,
                                     {"NAXIS2", source.Height()}};
     TFITSHeader fitted;
     for (const TMandatory& m : mandatory)
-        fitted.push_back(TakeMandatory(cards, m, notes));
+        fitted.push_back(TakeMandatory(cards, m));
     std::erase_if(cards, IsFurtherAxis);
     fitted.insert(fitted.end(), cards.begin(), cards.end());
     return fitted;
 }
 
 // Cards that were true of the file read and are not of the one written: checksums of other bytes,
-// and BLANK, which only integer samples have.
-void DropStale(TFITSHeader& cards, const IFITSRowSource& source, std::vector<std::string>& notes) {
-    std::erase_if(cards, [&](const std::string& card) {
-        std::string reason;
+// and BLANK, which only integer samples have. A note replaces each.
+void DropStale(TFITSHeader& cards, const IFITSRowSource& source) {
+    for (std::string& card : cards) {
         if (IsKeyword(card, "CHECKSUM") || IsKeyword(card, "DATASUM"))
-            reason = "it was the sum of the file read";
+            card = FITSNoteCard(card, "dropped: it was the sum of the file read");
         else if (IsKeyword(card, "BLANK") && source.BitPix() < 0)
-            reason = "float samples have no BLANK";
-        if (reason.empty()) return false;
-        notes.push_back(FITSNoteName(card) + " dropped: " + reason);
-        return true;
-    });
+            card = FITSNoteCard(card, "dropped: float samples have no BLANK");
+    }
 }
 
 // Replaces every BZERO and BSCALE card by one of each, where the first of them stood.
@@ -168,19 +162,13 @@ TFITSHeader FitFITSHeader(const TFITSHeader& header, const IFITSRowSource& sourc
     TSilentSink quiet;
     const int givenBitPix = GetIntKeyword(quiet, header, "BITPIX");
     TFITSCardRepair repair = RepairFITSCards(header);
-    DropStale(repair.Cards, source, repair.Notes);
-    TFITSHeader fitted = MandatoryFirst(std::move(repair.Cards), source, repair.Notes);
+    DropStale(repair.Cards, source);
+    TFITSHeader fitted = MandatoryFirst(std::move(repair.Cards), source);
     fitted.push_back(KeywordCard("END"));
     const TFITSLayout layout = GetFITSLayout(quiet, fitted);
     if (repair.ScalingDropped || givenBitPix != source.BitPix() ||
         !HoldsEverySample(layout, source))
         PutScaling(fitted, source.BitPix() == 16 ? 32768 : 0);
-    std::vector<std::string> history;
-    for (const std::string& note : repair.Notes) {
-        const std::vector<std::string> cards = HistoryCards(note);
-        history.insert(history.end(), cards.begin(), cards.end());
-    }
-    fitted.insert(fitted.end() - 1, history.begin(), history.end());
     return fitted;
 }
 

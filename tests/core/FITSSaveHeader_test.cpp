@@ -25,15 +25,15 @@ const std::string KeptCard = Card80("OBSERVER= 'kept as it was'    / a valid car
 
 // The header of a 3 x 2 image of the kind before the case's cards.
 std::vector<std::string> MandatoryCards(int bpp) {
-    return {test::FITSCard("SIMPLE", "T"),      test::FITSCard("BITPIX", bpp == 16 ? "16" : "-32"),
-            test::FITSCard("NAXIS", "2"),       test::FITSCard("NAXIS1", "3"),
-            test::FITSCard("NAXIS2", "2"),      test::FITSCard("BZERO", bpp == 16 ? "32768" : "0"),
+    return {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", bpp == 16 ? "16" : "-32"),
+            test::FITSCard("NAXIS", "2"),  test::FITSCard("NAXIS1", "3"),
+            test::FITSCard("NAXIS2", "2"), test::FITSCard("BZERO", bpp == 16 ? "32768" : "0"),
             test::FITSCard("BSCALE", "1")};
 }
 
 struct THeaderCase {
     const char* What;
-    std::vector<std::string> Cards;   // after the mandatory ones, or the whole header if Whole
+    std::vector<std::string> Cards;        // after the mandatory ones, or the whole header if Whole
     std::vector<std::string> History = {}; // the saved HISTORY entries, the save's notes last
     std::vector<std::string> Written = {}; // cards the saved header holds exactly
     std::vector<std::string> Absent = {};  // keywords the saved header does not hold
@@ -68,7 +68,8 @@ const THeaderCase Cases[] = {
      {"COMMENT mended: bytes that are not printable ASCII made '?'"},
      {Card80("COMMENT a?b")}},
     {"a string and a name that are not ASCII, in a history entry",
-     {"HISTORY calibrate dark=/data/n\xc3\xa4" "chte.fits"},
+     {"HISTORY calibrate dark=/data/n\xc3\xa4"
+      "chte.fits"},
      {"calibrate dark=/data/n??chte.fits",
       "HISTORY mended: bytes that are not printable ASCII made '?'"},
      {Card80("HISTORY calibrate dark=/data/n??chte.fits")}},
@@ -82,7 +83,8 @@ const THeaderCase Cases[] = {
      true},
     {"BSCALE = INF",
      {test::FITSCard("SIMPLE", "T"), test::FITSCard("BITPIX", "-32"), test::FITSCard("NAXIS", "2"),
-      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2"), test::FITSCard("BSCALE", "INF")},
+      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2"),
+      test::FITSCard("BSCALE", "INF")},
      {"BSCALE dropped: 'INF' is not a FITS value"},
      {RealCard("BZERO", 0), RealCard("BSCALE", 1)},
      {},
@@ -101,24 +103,21 @@ const THeaderCase Cases[] = {
      {IntegerCard("NAXIS1", 3)}},
     {"no SIMPLE, the mandatory cards out of order, BITPIX in free format",
      {test::FITSCard("NAXIS1", "3"), "BITPIX  = 16 / bits", test::FITSCard("NAXIS2", "2"),
-      test::FITSCard("NAXIS", "2"), test::FITSCard("BZERO", "32768"), test::FITSCard("BSCALE", "1")},
+      test::FITSCard("NAXIS", "2"), test::FITSCard("BZERO", "32768"),
+      test::FITSCard("BSCALE", "1")},
      {},
      {IntegerCard("BITPIX", 16)},
      {},
      true},
     {"SIMPLE = F",
      {test::FITSCard("SIMPLE", "F"), test::FITSCard("BITPIX", "16"), test::FITSCard("NAXIS", "2"),
-      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2"), test::FITSCard("BZERO", "32768"),
-      test::FITSCard("BSCALE", "1")},
+      test::FITSCard("NAXIS1", "3"), test::FITSCard("NAXIS2", "2"),
+      test::FITSCard("BZERO", "32768"), test::FITSCard("BSCALE", "1")},
      {},
      {LogicalCard("SIMPLE", true)},
      {},
      true},
-    {"a third axis of one",
-     {test::FITSCard("NAXIS3", "1")},
-     {},
-     {},
-     {"NAXIS3"}},
+    {"a third axis of one", {test::FITSCard("NAXIS3", "1")}, {}, {}, {"NAXIS3"}},
     {"a long string that nothing continues",
      {"LONG    = 'abc&'", "COMMENT not a CONTINUE"},
      {"LONG mended: '&' that nothing continued removed"},
@@ -132,6 +131,10 @@ const THeaderCase Cases[] = {
      {"LONG    = 'abc&'", "CONTINUE  'def'"},
      {},
      {Card80("LONGSTRN= 'OGIP 1.0'"), Card80("LONG    = 'abc&'"), Card80("CONTINUE  'def'")}},
+    {"a bad card inside a long string: its note waits for the string's end",
+     {"LONG    = 'abc&'", "FOO     = abc", "CONTINUE  'def'"},
+     {"FOO dropped: 'abc' is not a FITS value"},
+     {Card80("LONG    = 'abc&'"), Card80("CONTINUE  'def'")}},
     {"checksums of the file read",
      {"CHECKSUM= 'hcHjjc9ghcEghc9g'", "DATASUM = '0'"},
      {"CHECKSUM dropped: it was the sum of the file read",
@@ -230,9 +233,30 @@ TEST(FITSSaveHeader, EveryCardWrittenIsValidFITSAndEachMendingIsNoted) {
             EXPECT_EQ(loaded.Header[i].substr(0, 8), mandatory[i]);
 
         ASSERT_EQ(loaded.SaveFITS(again), 0);
-        EXPECT_EQ(test::ReadAll(again), test::ReadAll(name));
+        TFITSHeader againHeader;
+        ASSERT_GT(ReadFITSHeader(sink, again, againHeader), 0);
+        EXPECT_EQ(againHeader, loaded.Header);
+        EXPECT_TRUE(test::ReadAll(again) == test::ReadAll(name)) << "the same file again";
         EXPECT_TRUE(sink.Texts().empty());
     }
+}
+
+// The notes stand where their cards stood, so the entry of the command applied last is still
+// last and Undo can take it back after a save.
+TEST(FITSSaveHeader, NotesLeaveTheLastHistoryEntryLast) {
+    test::TTempDir dir;
+    TRecordingSink sink;
+    TFImage image(sink);
+    ASSERT_EQ(image.AllocateGrey(3, 2, 2835, 2835, 16), 0);
+    Fill(image);
+    image.Header = MandatoryCards(16);
+    image.Header.push_back("OBJECT  = 'M31");
+    image.Header.push_back(KeywordCard("END"));
+    AddHistoryEntry(image, "gamma gamma=0.8");
+    ASSERT_EQ(image.SaveFITS(dir.File("a.fits")), 0);
+    RemoveHistoryEntry(image, "gamma gamma=0.8");
+    EXPECT_EQ(HistoryEntries(image.Header),
+              std::vector<std::string>{"OBJECT mended: closing quote added"});
 }
 
 } // namespace

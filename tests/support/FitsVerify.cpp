@@ -35,7 +35,8 @@ std::string Output(const std::string& command) {
 TFitsVerdict FitsVerify(const std::string& name) {
     TFitsVerdict verdict;
     const std::string output = Output("fitsverify -H " + ShellQuoted(name) + " 2>&1");
-    static const std::regex Summary(R"(Verification found (\d+) warning\(s\) and (\d+) error\(s\))");
+    static const std::regex Summary(
+        R"(Verification found (\d+) warning\(s\) and (\d+) error\(s\))");
     // A finding goes on over the indented lines under it.
     static const std::regex Finding(R"(\*\*\* (Error|Warning): *([^\n]*(\n {10,}[^\n]*)*))");
     std::smatch summary;
