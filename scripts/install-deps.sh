@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri
   libfreeimage-dev libtiff-dev libexiv2-dev libsane-dev sane-utils libsane1 libxlsxwriter-dev libminizip-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcfitsio-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcfitsio-dev fitsverify
   clang-14 libclang-rt-14-dev llvm-14
   xvfb xauth fonts-dejavu-core poppler-utils
 )

@@ -1,12 +1,17 @@
 #include "FITSSaveHeader.h"
 
+#include "FITSCardRepair.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace qv {
 namespace {
+
+constexpr std::size_t ValueEnd = 30; // fixed-format values end in column 30
 
 bool IsKeyword(const std::string& card, const std::string& keyword) {
     std::string padded = keyword;
@@ -26,21 +31,72 @@ std::size_t PlaceAfter(const TFITSHeader& header, const std::string& after) {
     return static_cast<std::size_t>(end - header.begin());
 }
 
-// Leaves one card of the keyword, holding the value: the first one rewritten, later ones gone,
-// or a new one after the card of "after".
-void PutInteger(TFITSHeader& header, const std::string& keyword, std::int64_t value,
-                const std::string& after) {
-    const auto first = std::find_if(header.begin(), header.end(),
-                                    [&](const std::string& c) { return IsKeyword(c, keyword); });
-    if (first == header.end()) {
-        header.insert(header.begin() + PlaceAfter(header, after), IntegerCard(keyword, value));
-        return;
+struct TMandatory {
+    std::string Keyword;
+    std::int64_t Value; // SIMPLE's is T
+    std::string Card() const {
+        return Keyword == "SIMPLE" ? LogicalCard(Keyword, true) : IntegerCard(Keyword, Value);
     }
-    header.erase(std::remove_if(first + 1, header.end(),
-                                [&](const std::string& c) { return IsKeyword(c, keyword); }),
-                 header.end());
-    TSilentSink quiet;
-    if (GetIntKeyword(quiet, header, keyword) != value) SetIntKeyword(header, keyword, value);
+};
+
+// Takes every card of the keyword out of "cards": the first one comes back when it holds the
+// value in the fixed format the standard asks of mandatory cards, its comment kept; otherwise it
+// is rewritten, or made when there is none. Later ones were the header's fault: a note replaces
+// each.
+std::string TakeMandatory(TFITSHeader& cards, const TMandatory& mandatory) {
+    std::optional<std::string> first;
+    for (auto it = cards.begin(); it != cards.end();) {
+        if (!IsKeyword(*it, mandatory.Keyword)) {
+            ++it;
+        } else if (first) {
+            *it = FITSNoteCard(*it, "dropped: the keyword came twice");
+            ++it;
+        } else {
+            first = *it;
+            it = cards.erase(it);
+        }
+    }
+    const std::string made = mandatory.Card();
+    if (!first || first->compare(0, ValueEnd, made, 0, ValueEnd) == 0) return first.value_or(made);
+    if (mandatory.Keyword == "SIMPLE") return made;
+    TFITSHeader one{*first};
+    SetIntKeyword(one, mandatory.Keyword, mandatory.Value);
+    return one.front();
+}
+
+// NAXIS3, NAXIS4 ... up to NAXIS999.
+bool IsFurtherAxis(const std::string& card) {
+    const std::string keyword = card.substr(0, std::min(card.find(' '), std::size_t{8}));
+    return keyword.size() > 5 && keyword.compare(0, 5, "NAXIS") == 0 &&
+           keyword.find_first_not_of("0123456789", 5) == std::string::npos && keyword != "NAXIS1" &&
+           keyword != "NAXIS2";
+}
+
+// SIMPLE, BITPIX, NAXIS, NAXIS1 and NAXIS2 first, in that order, once each; axes beyond the
+// second describe data this file does not have.
+TFITSHeader MandatoryFirst(TFITSHeader cards, const IFITSRowSource& source) {
+    const TMandatory mandatory[] = {{"SIMPLE", 1},
+                                    {"BITPIX", source.BitPix()},
+                                    {"NAXIS", 2},
+                                    {"NAXIS1", source.Width()},
+                                    {"NAXIS2", source.Height()}};
+    TFITSHeader fitted;
+    for (const TMandatory& m : mandatory)
+        fitted.push_back(TakeMandatory(cards, m));
+    std::erase_if(cards, IsFurtherAxis);
+    fitted.insert(fitted.end(), cards.begin(), cards.end());
+    return fitted;
+}
+
+// Cards that were true of the file read and are not of the one written: checksums of other bytes,
+// and BLANK, which only integer samples have. A note replaces each.
+void DropStale(TFITSHeader& cards, const IFITSRowSource& source) {
+    for (std::string& card : cards) {
+        if (IsKeyword(card, "CHECKSUM") || IsKeyword(card, "DATASUM"))
+            card = FITSNoteCard(card, "dropped: it was the sum of the file read");
+        else if (IsKeyword(card, "BLANK") && source.BitPix() < 0)
+            card = FITSNoteCard(card, "dropped: float samples have no BLANK");
+    }
 }
 
 // Replaces every BZERO and BSCALE card by one of each, where the first of them stood.
@@ -105,14 +161,13 @@ bool HoldsEverySample(const TFITSLayout& layout, const IFITSRowSource& source) {
 TFITSHeader FitFITSHeader(const TFITSHeader& header, const IFITSRowSource& source) {
     TSilentSink quiet;
     const int givenBitPix = GetIntKeyword(quiet, header, "BITPIX");
-    TFITSHeader fitted = header;
-    if (std::none_of(fitted.begin(), fitted.end(), IsEnd)) fitted.push_back(KeywordCard("END"));
-    PutInteger(fitted, "BITPIX", source.BitPix(), "SIMPLE");
-    PutInteger(fitted, "NAXIS", 2, "BITPIX");
-    PutInteger(fitted, "NAXIS1", source.Width(), "NAXIS");
-    PutInteger(fitted, "NAXIS2", source.Height(), "NAXIS1");
+    TFITSCardRepair repair = RepairFITSCards(header);
+    DropStale(repair.Cards, source);
+    TFITSHeader fitted = MandatoryFirst(std::move(repair.Cards), source);
+    fitted.push_back(KeywordCard("END"));
     const TFITSLayout layout = GetFITSLayout(quiet, fitted);
-    if (givenBitPix != source.BitPix() || !HoldsEverySample(layout, source))
+    if (repair.ScalingDropped || givenBitPix != source.BitPix() ||
+        !HoldsEverySample(layout, source))
         PutScaling(fitted, source.BitPix() == 16 ? 32768 : 0);
     return fitted;
 }

@@ -1,6 +1,7 @@
 #include "StarField.h"
 
 #include "FITS.h"
+#include "FITSSaveHeader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,12 +121,32 @@ TStarField MakeStarField(const TStarFieldParams& params) {
     return field;
 }
 
+namespace {
+
+class TFieldRows final : public IFITSRowSource {
+public:
+    explicit TFieldRows(const TStarField& field) : FField(field) {}
+    int BitPix() const override { return 16; }
+    int Width() const override { return FField.Width; }
+    int Height() const override { return FField.Height; }
+    const void* Row(int y) const override {
+        return FField.Pixels.data() + static_cast<std::size_t>(y) * FField.Width;
+    }
+
+private:
+    const TStarField& FField;
+};
+
+} // namespace
+
+// Fitted like every save: a file name need not be ASCII, a FITS card must.
 int WriteStarFieldFITS(IMessageSink& sink, const std::string& name, const TStarField& field) {
     TFITSHeader header = MakeFITSHeader(16, field.Width, field.Height, 1, 32768,
                                         std::filesystem::path(name).filename().string());
     header.insert(header.end() - 1, StringCard("OBJECT", "Synthetic star field"));
     header.insert(header.end() - 1, IntegerCard("NSTARS", static_cast<int>(field.Stars.size())));
-    return WriteFITS(sink, name, header, field.Pixels.data(), field.Pixels.size());
+    const TFieldRows rows(field);
+    return WriteFITS(sink, name, FitFITSHeader(header, rows), rows);
 }
 
 } // namespace qv

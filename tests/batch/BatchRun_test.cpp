@@ -7,6 +7,7 @@
 #include "core/FITSHistory.h"
 #include "core/fimage.h"
 #include "recipe/Recipe.h"
+#include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ TEST_F(BatchRunTest, AFolderWithAnUnreadableFileProcessesTheOthers) {
             ASSERT_TRUE(step.Command->Run(step.Values, expected, TProgress(), fresh));
         }
         ASSERT_GE(written.LoadFromFile(Out.File(name)), 0) << name;
+        EXPECT_TRUE(qv::test::PassesFitsVerify(Out.File(name)));
         ASSERT_EQ(written.Width, 40);
         bool same = true;
         for (int y = 0; y < 30; ++y)
@@ -256,6 +258,7 @@ TEST_F(BatchRunTest, CalibrationReadsItsFramesOnceAndChecksEachLight) {
     ASSERT_GE(dark.LoadFromFile(In.File("my dark=1.fits")), 0);
     ASSERT_GE(light.LoadFromFile(In.File("night/m2.fits")), 0);
     ASSERT_GE(written.LoadFromFile(Out.File("m2.fits")), 0);
+    EXPECT_TRUE(qv::test::PassesFitsVerify(Out.File("m2.fits")));
     int zeros = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {

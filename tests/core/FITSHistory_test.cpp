@@ -2,6 +2,7 @@
 // the cut included), they go before END, and a FITS save writes the image's entries once.
 #include "core/FITSHistory.h"
 #include "core/fimage.h"
+#include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ TEST(FITSHistory, EntriesOfAnImageWithoutHeaderAreSavedAndTheLastCanBeTakenBack)
     RemoveHistoryEntry(image, longEntry);
     const std::string name = dir.File("a.fits");
     ASSERT_EQ(image.SaveFITS(name), 0);
+    EXPECT_TRUE(test::PassesFitsVerify(name));
 
     TFImage read(sink);
     ASSERT_GE(read.LoadFromFile(name), 0);

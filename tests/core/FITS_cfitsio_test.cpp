@@ -1,6 +1,7 @@
 // Our files must read the same in cfitsio, and cfitsio's files the same in ours.
 #include "core/FITS.h"
 #include "support/CfitsioCheck.h"
+#include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
 #include <fitsio.h>
@@ -79,6 +80,7 @@ TEST_F(TCfitsio, OurFilesReadBackThroughCfitsioWithTheSameCardsAndSamples) {
         const std::vector<float> floats = FloatRamp(width * height);
         const void* samples = bitpix == 16 ? static_cast<const void*>(words.data()) : floats.data();
         ASSERT_EQ(WriteFITS(Sink, name, header, samples, width * height), 0);
+        EXPECT_TRUE(qv::test::PassesFitsVerify(name));
 
         FITS_OK(fits_open_file(&File, name.c_str(), READONLY, &status_));
         int fileBitpix = 0, naxis = 0;

@@ -2,6 +2,7 @@
 // files written by cfitsio itself. And what a save of a FITS image writes, read back by cfitsio.
 #include "core/fimage.h"
 #include "support/CfitsioCheck.h"
+#include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
 #include <fitsio.h>
@@ -247,6 +248,7 @@ TEST_F(TFallback, WhatWasOpenedThroughCfitsioSavesAsAPlainFileOfTheSameValues) {
     ASSERT_GE(image.LoadFromFile(name), 0);
     ASSERT_EQ(image.SaveFITS(copy), 0);
     EXPECT_TRUE(Sink.Texts().empty());
+    EXPECT_TRUE(qv::test::PassesFitsVerify(copy));
 
     TFImage back(Sink);
     ASSERT_GE(back.LoadFromFile(copy), 0);
@@ -353,6 +355,7 @@ TEST_F(TFallback, AScaledSixteenBitFileSavesBackTheValuesShownExactly) {
         ASSERT_EQ(image.Kind(), TImageKind::Grey16);
         const std::vector<double> shown = Samples(image);
         ASSERT_EQ(image.SaveFITS(copy), 0);
+        EXPECT_TRUE(qv::test::PassesFitsVerify(copy));
 
         // The file holds what was shown, in cfitsio's reading too, and reopens as it.
         EXPECT_EQ(CfitsioValues(copy), shown);
@@ -375,6 +378,7 @@ TEST_F(TFallback, ValuesTheScalingCannotHoldGetPlainScalingCardsThatMatchTheData
     ASSERT_GE(image.LoadFromFile(name), 0);
     image.SetGrey16(0, 0, 3); // odd: BSCALE 2 cannot hold it
     ASSERT_EQ(image.SaveFITS(copy), 0);
+    EXPECT_TRUE(qv::test::PassesFitsVerify(copy));
     EXPECT_EQ(CfitsioValues(copy), (std::vector<double>{3, 2, 40000}));
     EXPECT_EQ(GetFloatKeyword(Sink, image.Header, "BSCALE"), 1.0L);
     EXPECT_EQ(GetFloatKeyword(Sink, image.Header, "BZERO"), 32768.0L);
@@ -388,6 +392,7 @@ TEST_F(TFallback, ValuesTheScalingCannotHoldGetPlainScalingCardsThatMatchTheData
     grey32.SetGrey32(0, 0, 0.1f);
     grey32.SetGrey32(1, 0, NaN);
     ASSERT_EQ(grey32.SaveFITS(floatCopy), 0);
+    EXPECT_TRUE(qv::test::PassesFitsVerify(floatCopy));
     ExpectSameValues(CfitsioValues(floatCopy), Samples(grey32));
     TFImage back(Sink);
     ASSERT_GE(back.LoadFromFile(floatCopy), 0);

@@ -1,5 +1,6 @@
 #include "core/FITS.h"
 #include "core/StarField.h"
+#include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
 #include <cmath>
@@ -80,6 +81,7 @@ TEST(StarField, WritesAFITSFileThatReadsBackSampleForSample) {
     const TStarField field = MakeStarField(SmallField(11));
     TRecordingSink sink;
     ASSERT_EQ(WriteStarFieldFITS(sink, dir.File("sky.fits"), field), 0);
+    EXPECT_TRUE(test::PassesFitsVerify(dir.File("sky.fits")));
     TFITSHeader header;
     TFITSBuffer buffer;
     ASSERT_EQ(ReadFITS(sink, dir.File("sky.fits"), header, buffer), 0);

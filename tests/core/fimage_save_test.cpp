@@ -2,6 +2,7 @@
 // that leave the old file alone, EXIF carried into a saved JPEG, FITS headers kept.
 #include "core/fileio.h"
 #include "core/fimage.h"
+#include "support/FitsVerify.h"
 #include "support/ImageFixtures.h"
 #include "support/TempDir.h"
 
@@ -87,6 +88,9 @@ TEST_P(FImageRoundTrip, PixelsComeBackOrTheSaveIsRefused) {
     }
     ASSERT_EQ(status, 0);
     EXPECT_EQ(image.FileName, name);
+    if (ext == ".FIT") {
+        EXPECT_TRUE(test::PassesFitsVerify(name));
+    }
     TFImage loaded(sink);
     ASSERT_GE(loaded.LoadFromFile(name), 0);
     ExpectSamePixels(image, loaded);
@@ -211,7 +215,7 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
                                             test::FITSCard("BZERO", "32768"),
                                             test::FITSCard("BSCALE", "1"),
                                             test::FITSCard("EXPTIME", "120.5"),
-                                            test::FITSCard("DATE-OBS", "'2021-03-04T05:06:07'"),
+                                            "DATE-OBS= '2021-03-04T05:06:07'" + std::string(49, ' '),
                                             "HISTORY dark subtracted" + std::string(57, ' ')};
     std::vector<std::int16_t> raw;
     for (int i = 0; i < 12; ++i)
@@ -232,6 +236,7 @@ TEST_F(FImageSaveTest, ACroppedFITSImageKeepsItsOtherCards) {
     SetIntKeyword(Image.Header, "NAXIS1", 2);
     SetIntKeyword(Image.Header, "NAXIS2", 2);
     ASSERT_EQ(Image.SaveFITS(cropped), 0);
+    EXPECT_TRUE(test::PassesFitsVerify(cropped));
 
     TFImage loaded(Sink);
     ASSERT_EQ(loaded.LoadFromFile(cropped), 0);
@@ -297,6 +302,7 @@ TEST_F(FImageSaveTest, AHeaderThatNoLongerDescribesTheImageIsMadeToFitIt) {
     const std::string name = Dir.File("fitted.fits");
     ASSERT_EQ(Image.SaveFITS(name), 0);
     EXPECT_TRUE(Sink.Texts().empty());
+    EXPECT_TRUE(test::PassesFitsVerify(name));
 
     TFImage loaded(Sink);
     ASSERT_EQ(loaded.LoadFromFile(name), 0);
@@ -317,6 +323,7 @@ TEST_F(FImageSaveTest, AnImageWithoutAHeaderGetsAMinimalOne) {
     FillPattern(Image);
     ASSERT_EQ(Image.SaveFITS(name), 0);
     EXPECT_EQ(Image.Header, MakeFITSHeader(-32, 3, 2, 1, 0, name));
+    EXPECT_TRUE(test::PassesFitsVerify(name));
     const std::string bytes = test::ReadAll(name);
     EXPECT_EQ(bytes.size(), 2u * 2880);
     EXPECT_EQ(bytes.substr(0, 80), LogicalCard("SIMPLE", true).substr(0, 80));
