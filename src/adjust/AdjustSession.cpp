@@ -1,10 +1,18 @@
 #include "AdjustSession.h"
 
+#include "core/MemoryBudget.h"
 #include "core/ThreadHelper.h"
 
 namespace qv {
 
 const char* const NotEnoughMemoryText = "There is not enough memory for this command.";
+
+bool MemoryFits(IAdjustHost& host, std::size_t need) {
+    const std::string refusal = MemoryRefusal("This command", need, MemoryBudgetBytes());
+    if (refusal.empty()) return true;
+    ShowError(host.Messages(), refusal);
+    return false;
+}
 
 TAdjustSession::TAdjustSession(IAdjustHost& host, TDispatcher& dispatcher, int messageBase,
                                TProgressRule rule)

@@ -4,6 +4,7 @@
 // (preview thread stopped while its repaint calls are still served, display rebuilt). The ui
 // dialog only forwards its events here; tests drive the same object with a dispatcher of their own.
 #include "AdjustThreads.h"
+#include "CommandRun.h"
 #include "core/DataContainerUndo.h"
 #include "core/errors.h"
 
@@ -40,6 +41,11 @@ public:
 
 // Shown when a command cannot have the memory for its planes; nothing is changed then.
 extern const char* const NotEnoughMemoryText;
+
+// Whether a command needing that much memory (its estimate, before anything is allocated) fits
+// the memory budget now. When it does not, the refusal saying how much it needs is shown and
+// false returned: the command must not start.
+bool MemoryFits(IAdjustHost& host, std::size_t need);
 
 // What a processing dialog's base needs of the session behind it: the adjustment protocol, or
 // Brightness and Contrast's own render and apply threads.
@@ -133,6 +139,8 @@ public:
         KickPreview();
     }
     bool Ok(const P& params) {
+        if (!MemoryFits(Host(), CommandNeed<P, Make>(params, FactsOf(Host().CurrentImage()))))
+            return false;
         FOkParams = params;
         return StartWorker();
     }

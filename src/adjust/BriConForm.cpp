@@ -1,5 +1,6 @@
 #include "BriConForm.h"
 
+#include "BriConTables.h"
 #include "view/KivSpin.h"
 
 #include <QGridLayout>
@@ -76,6 +77,7 @@ void TfrmBriCon::SendPreviewParams() { BriConSession().RequestRender(Params()); 
 
 bool TfrmBriCon::SendOK() {
     if (BriConSession().Busy()) return true;
+    if (!MemoryFits(Host(), BriConNeed(FactsOf(Host().CurrentImage())))) return false;
     BriConSession().StartApply(Params());
     return true;
 }

@@ -82,6 +82,10 @@ std::shared_ptr<const TBriConTables> BuildBriConTables(const TBriConParams& para
     return tables;
 }
 
+std::size_t BriConNeed(const TImageFacts& facts) {
+    return facts.Kind == TImageKind::Grey32 ? 0 : sizeof(TBriConTables);
+}
+
 std::shared_ptr<const TBriConSetup> BuildBriConSetup(const TBriConParams& params,
                                                      const TImageFacts& facts, double mean) {
     auto setup = std::make_shared<TBriConSetup>();

@@ -58,6 +58,8 @@ std::shared_ptr<const TBriConTables> BuildBriConTables(const TBriConParams& para
                                                        const TImageFacts& facts, double mean);
 std::shared_ptr<const TBriConSetup> BuildBriConSetup(const TBriConParams& params,
                                                      const TImageFacts& facts, double mean);
+// The memory a run takes beside the image's own pixels, which it rewrites in place: its tables.
+std::size_t BriConNeed(const TImageFacts& facts);
 
 // One row of the image's own pixels (in its stored layout) drawn as screen bytes.
 void BriConRenderRow(const TBriConSetup& setup, const std::uint8_t* pixels, std::uint8_t* bgr);

@@ -56,6 +56,33 @@ bool RunNeighbourhood(const TPlaneProcess& process, const TImageFacts& f, TPlane
 
 } // namespace
 
+std::size_t PlaneBytes(const TImageFacts& facts) {
+    return static_cast<std::size_t>(facts.Width) * facts.Height * (facts.IsGrey() ? 1 : 3) *
+           sizeof(float);
+}
+
+std::size_t ImageBytes(TImageKind kind, int width, int height) {
+    const int sampleBits = kind == TImageKind::Grey16   ? 16
+                           : kind == TImageKind::Grey32 ? 32
+                           : kind == TImageKind::RGB48  ? 48
+                                                        : 24;
+    const std::size_t pitch = (static_cast<std::size_t>(width) * sampleBits + 31) / 32 * 4;
+    return (pitch + static_cast<std::size_t>(TScreenBitmap::StrideFor(width))) * height;
+}
+
+std::size_t ProcessNeed(const TPlaneProcess* process, const TImageFacts& facts) {
+    const std::size_t planes = PlaneBytes(facts);
+    if (!process) return planes;
+    std::size_t need = planes + process->OwnBytes();
+    if (process->Shape() == TShape::Neighbourhood) need += planes;
+    if (process->IsPointOperation() && facts.Kind != TImageKind::Grey32) {
+        // The table of every level, the ramp it is made from and the display bytes.
+        const std::size_t levels = std::size_t{65536} * (facts.IsGrey() ? 1 : 3);
+        need += levels * (3 * sizeof(float) + 1) + 3 * 65536;
+    }
+    return need;
+}
+
 bool RunProcess(const TPlaneProcess& process, const TImageFacts& facts, TPlanes planes,
                 const TProgress& progress, TProgressRule rule) {
     switch (process.Shape()) {

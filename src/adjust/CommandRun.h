@@ -17,6 +17,23 @@ namespace qv {
 template <class P>
 using TMakeProcess = std::unique_ptr<TPlaneProcess> (*)(const P&, const TImageFacts&);
 
+// The memory of an image's working planes (a grey plane's spectrum is not counted: its pages are
+// only had when a transform writes them).
+std::size_t PlaneBytes(const TImageFacts& facts);
+// The memory of an image of that kind and size with its screen bitmap (a command that gives the
+// image another size makes both anew).
+std::size_t ImageBytes(TImageKind kind, int width, int height);
+
+// What a run of the process over an image of these facts takes beyond the image itself: its
+// planes, a second set for a neighbourhood's results, the lookup table of a point operation and
+// the process's own memory. A null process (nothing to change) still fills its planes.
+std::size_t ProcessNeed(const TPlaneProcess* process, const TImageFacts& facts);
+
+template <class P, TMakeProcess<P> Make>
+std::size_t CommandNeed(const P& params, const TImageFacts& facts) {
+    return ProcessNeed(Make(params, facts).get(), facts);
+}
+
 // The result of a made and prepared process over the planes.
 bool RunProcess(const TPlaneProcess& process, const TImageFacts& facts, TPlanes planes,
                 const TProgress& progress, TProgressRule rule = TProgressRule::RowsDone);

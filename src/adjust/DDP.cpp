@@ -116,6 +116,13 @@ public:
     // Without a blur every sample's result is its own.
     bool IsPointOperation() const override { return FParams.EdgeSize <= 0; }
 
+    // The blur's samples, one per sample of the planes.
+    std::size_t OwnBytes() const override {
+        if (FParams.EdgeSize <= 0) return 0;
+        return static_cast<std::size_t>(FFacts.Width) * FFacts.Height *
+               (FFacts.IsGrey() ? 1 : 3) * sizeof(float);
+    }
+
     void GreyRow(const TDataContainer& in, int y, float* out) const override {
         GreyDevelop(in.Row(y), MeanRow(y, in.Row(y), in.Width()), out, in.Width());
     }

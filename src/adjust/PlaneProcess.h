@@ -93,6 +93,10 @@ public:
     // that channel alone). For the integer kinds the threads then tabulate the results of all
     // 65536 levels once per pass and look every sample up.
     virtual bool IsPointOperation() const { return false; }
+
+    // Memory the process takes for itself beside the planes (a blurred copy made by Prepare, the
+    // work planes of a whole-plane run), for the run's estimate before anything is allocated.
+    virtual std::size_t OwnBytes() const { return 0; }
 };
 
 // The results of a point operation on an integer kind for every input level, made by running the

@@ -146,6 +146,9 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
             return input + ": " + name + " does not work on " + KindName(image.Kind()) + " images";
         TRunContext context;
         if (!ReadStepInputs(step, context.Error)) return input + ": " + context.Error;
+        // Refused before it takes anything, rather than failing (or swapping) half-way.
+        if (const std::string refusal = StepMemoryRefusal(step, image); !refusal.empty())
+            return input + ": " + refusal;
         context.Inputs = step.Inputs.get();
         context.Planes = &store;
         if (!step.Command->Run(step.Values, image, TProgress(), context))

@@ -298,11 +298,9 @@ TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header
     // The disk-file opener takes the name as it is, without cfitsio's extended syntax.
     void* memory = plane.data();
     std::size_t memorySize = plane.size();
-    const int opened =
-        plane.empty()
-            ? fits_open_diskfile(&file.F, name.c_str(), READONLY, &status)
-            : fits_open_memfile(&file.F, "plane", READONLY, &memory, &memorySize, 0, nullptr,
-                                &status);
+    const int opened = plane.empty() ? fits_open_diskfile(&file.F, name.c_str(), READONLY, &status)
+                                     : fits_open_memfile(&file.F, "plane", READONLY, &memory,
+                                                         &memorySize, 0, nullptr, &status);
     if (opened != 0) {
         file.F = nullptr;
         result.Reason = ReasonOf(status);

@@ -70,55 +70,41 @@ void ImageToPlanes(const TFImage& image, TDataContainer* grey, TDataContainerRGB
     }
 }
 
-void PlanesToImage(TFImage& image, const TDataContainerRGB& colour) {
+void RowToImage(TFImage& image, int y, const float* s, bool keepFloats) {
     const int w = image.Width;
     switch (image.Kind()) {
-    case TImageKind::RGB24:
-        for (int y = 0; y < image.Height; ++y) {
-            const float* s = colour.Row(y);
-            std::uint8_t* d = image.Row(y);
-            for (int x = 0; x < w; ++x, s += 3, d += 3) {
-                d[2] = ToByte(s[0]);
-                d[1] = ToByte(s[1]);
-                d[0] = ToByte(s[2]);
-            }
+    case TImageKind::RGB24: {
+        std::uint8_t* d = image.Row(y);
+        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+            d[2] = ToByte(s[0]);
+            d[1] = ToByte(s[1]);
+            d[0] = ToByte(s[2]);
         }
         break;
+    }
     case TImageKind::RGB48:
-        for (int y = 0; y < image.Height; ++y) {
-            const float* s = colour.Row(y);
-            auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
-            FloatsToWords(s, d, 3 * w);
-        }
+        FloatsToWords(s, reinterpret_cast<std::uint16_t*>(image.Row(y)), 3 * w);
         break;
+    case TImageKind::Grey16:
+        FloatsToWords(s, reinterpret_cast<std::uint16_t*>(image.Row(y)), w);
+        break;
+    case TImageKind::Grey32: {
+        auto* d = reinterpret_cast<float*>(image.Row(y));
+        for (int x = 0; x < w; ++x) d[x] = keepFloats ? s[x] : ToNonNegative(s[x]);
+        break;
+    }
     default: break;
     }
 }
 
-// Grey32 samples either kept as computed or raised to 0.
-static void WriteGrey(TFImage& image, const TDataContainer& grey, bool keepFloats) {
-    const int w = image.Width;
-    switch (image.Kind()) {
-    case TImageKind::Grey16:
-        for (int y = 0; y < image.Height; ++y) {
-            const float* s = grey.Row(y);
-            auto* d = reinterpret_cast<std::uint16_t*>(image.Row(y));
-            FloatsToWords(s, d, w);
-        }
-        break;
-    case TImageKind::Grey32:
-        for (int y = 0; y < image.Height; ++y) {
-            const float* s = grey.Row(y);
-            auto* d = reinterpret_cast<float*>(image.Row(y));
-            for (int x = 0; x < w; ++x) d[x] = keepFloats ? s[x] : ToNonNegative(s[x]);
-        }
-        break;
-    default: break;
-    }
+void PlanesToImage(TFImage& image, const TDataContainerRGB& colour) {
+    if (image.IsGrey) return;
+    for (int y = 0; y < image.Height; ++y) RowToImage(image, y, colour.Row(y), false);
 }
 
 void PlaneToImage(TFImage& image, const TDataContainer& grey) {
-    WriteGrey(image, grey, false);
+    if (!image.IsGrey) return;
+    for (int y = 0; y < image.Height; ++y) RowToImage(image, y, grey.Row(y), false);
 }
 
 bool ReallocateImage(TFImage& image, int width, int height) {
@@ -133,19 +119,21 @@ bool ReallocateImage(TFImage& image, int width, int height) {
     return true;
 }
 
-bool PlanesToResizedImage(TFImage& image, const TDataContainer* grey,
-                          const TDataContainerRGB* colour) {
-    if (grey ? !ReallocateImage(image, grey->Width(), grey->Height())
-             : !colour || !ReallocateImage(image, colour->Width(), colour->Height()))
-        return false;
-    if (grey) {
-        WriteGrey(image, *grey, true);
+bool AllocateLike(const TFImage& image, int width, int height, TFImage& result) {
+    return image.IsGrey ? result.AllocateGrey(width, height, image.ResolutionX, image.ResolutionY,
+                                              image.BPP) == 0
+                        : result.AllocateRGB(width, height, image.ResolutionX, image.ResolutionY,
+                                             image.BPP) == 0;
+}
+
+void TakeResizedPixels(TFImage& image, TFImage& result) {
+    image.TakePixels(result);
+    if (image.IsGrey) {
+        SetIntKeyword(image.Header, "NAXIS1", image.Width);
+        SetIntKeyword(image.Header, "NAXIS2", image.Height);
         image.ComputeDisplayRange();
-    } else {
-        PlanesToImage(image, *colour);
     }
     image.UpdateBitmap();
-    return true;
 }
 
 } // namespace qv

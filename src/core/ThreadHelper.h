@@ -19,11 +19,18 @@ void PlaneToImage(TFImage& image, const TDataContainer& grey);
 // image's NAXIS1 and NAXIS2 follow the new size); the pixels are undefined. False when the memory
 // cannot be had.
 bool ReallocateImage(TFImage& image, int width, int height);
-// The result of a command that changes the size: the image takes the planes' size and their
-// samples (the kind's clamps and rounding, except that float grey samples are kept as computed),
-// then its display range (grey) and screen bitmap are rebuilt.
-bool PlanesToResizedImage(TFImage& image, const TDataContainer* grey,
-                          const TDataContainerRGB* colour);
+// Row y of an image of a processing kind from its float samples (three per pixel for colour), with
+// the kind's clamps and rounding; float grey samples are kept as computed with keepFloats, else
+// raised to 0.
+void RowToImage(TFImage& image, int y, const float* samples, bool keepFloats);
+
+// An image of the kind, resolution and depth of image at another size, for a result built beside
+// it; the pixels are undefined. False when the memory cannot be had.
+bool AllocateLike(const TFImage& image, int width, int height, TFImage& result);
+// The result of a command that changes the size: the image takes the result's pixels and size
+// (header cards kept, a grey image's NAXIS1 and NAXIS2 following the new size), then its display
+// range (grey) and screen bitmap are rebuilt.
+void TakeResizedPixels(TFImage& image, TFImage& result);
 
 // The clamped and rounded sample as the kinds store it.
 std::uint8_t ToByte(float v);

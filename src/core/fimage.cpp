@@ -144,6 +144,13 @@ int TFImage::AllocatePalettised(bool ramp, int width, int height, int bpp, unsig
     return 0;
 }
 
+void TFImage::TakePixels(TFImage& other) {
+    FIBITMAP* dib = std::exchange(other.Dib, nullptr);
+    TPageBuffer bits = std::move(other.FBits);
+    other.Clear();
+    ReplaceDib(dib, std::move(bits));
+}
+
 void TFImage::Clear() {
     if (Dib) FreeImage_Unload(Dib);
     Dib = nullptr;

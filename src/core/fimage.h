@@ -101,6 +101,9 @@ public:
                            unsigned greenMask, unsigned blueMask);
     void Clear();
     void ReadInfo();
+    // Takes the other image's pixels, and with them its size and depth; everything else stays.
+    // The other image is left empty.
+    void TakePixels(TFImage& other);
 
     // Loading. LoadFromFile returns the load time in milliseconds, or -1.
     int LoadFromFile(const std::string& name);

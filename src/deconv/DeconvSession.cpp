@@ -135,6 +135,8 @@ bool TDeconvSession::StartRun(const TDeconvParams& params) {
                                         std::to_string(FFTMaxSide) + " pixels.");
         return false;
     }
+    if (!MemoryFits(FHost, DeconvNeed(FMethod, image.Width, image.Height, !image.IsGrey)))
+        return false;
     return Start(params, MakeImagePlane(image), TDeconvState::Running);
 }
 

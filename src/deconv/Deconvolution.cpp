@@ -21,6 +21,16 @@ bool RunMethod(TDeconvMethod method, const TDeconvParams& params, TDataContainer
     }
 }
 
+std::size_t DeconvNeed(TDeconvMethod method, int width, int height, bool colour) {
+    const std::size_t padded = static_cast<std::size_t>(RoundUpToPowerOfTwo(width)) *
+                               RoundUpToPowerOfTwo(height);
+    const std::size_t withSpectrum = sizeof(float) + sizeof(std::complex<float>);
+    const std::size_t work = method == TDeconvMethod::MaximumEntropy ? 3 : 2;
+    // Van Cittert's difference plane is never transformed.
+    const std::size_t bare = method == TDeconvMethod::VanCittert ? sizeof(std::complex<float>) : 0;
+    return padded * ((colour ? 3 : 1) * sizeof(float) + (1 + work) * withSpectrum - bare);
+}
+
 bool DeconvolveImage(TDeconvMethod method, const TDeconvParams& params, TFImage& image,
                      const TProgress& progress) {
     if (!IsProcessingKind(image.Kind()) || !IsFFTSide(RoundUpToPowerOfTwo(image.Width)) ||

@@ -59,4 +59,9 @@ bool RunMethod(TDeconvMethod method, const TDeconvParams& params, TDataContainer
 bool DeconvolveImage(TDeconvMethod method, const TDeconvParams& params, TFImage& image,
                      const TProgress& progress);
 
+// The memory DeconvolveImage takes over an image of that size: the observed plane (and the two
+// colour planes set aside), the PSF and the method's work planes, each of the padded size and
+// each transformed one with its spectrum.
+std::size_t DeconvNeed(TDeconvMethod method, int width, int height, bool colour);
+
 } // namespace qv

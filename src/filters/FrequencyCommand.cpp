@@ -19,6 +19,10 @@ public:
 
     TShape Shape() const override { return TShape::WholePlane; }
 
+    std::size_t OwnBytes() const override {
+        return TFrequencyWork::Bytes(FFacts.Width, FFacts.Height, !FFacts.IsGrey());
+    }
+
     bool RunWhole(TPlanes planes, const TProgress& progress) const override {
         if (!Run(FParams, FFacts, planes, progress)) return false;
         if (planes.Grey) KeepRange(*planes.Grey);

@@ -27,6 +27,14 @@ TFrequencyWork::TFrequencyWork(int width, int height, bool colour) {
     }
 }
 
+std::size_t TFrequencyWork::Bytes(int width, int height, bool colour) {
+    if (!FitsTransform(width, height)) return 0;
+    const std::size_t padded = static_cast<std::size_t>(RoundUpToPowerOfTwo(width)) *
+                               RoundUpToPowerOfTwo(height);
+    const std::size_t channel = colour ? static_cast<std::size_t>(width) * height : 0;
+    return padded * (sizeof(float) + sizeof(std::complex<float>)) + channel * sizeof(float);
+}
+
 namespace {
 
 // -1 for odd x + y, else 1: the product with it is exact, signs of zero included.

@@ -22,6 +22,9 @@ namespace qv {
 class TFrequencyWork {
 public:
     TFrequencyWork(int width, int height, bool colour);
+    // The memory a run over an image of that size takes at its peak: the padded plane's samples
+    // and spectrum, the channel plane.
+    static std::size_t Bytes(int width, int height, bool colour);
     // False when the image is beyond the transform or the memory cannot be had.
     bool Ok() const { return FOk; }
     TDataContainer& Padded() const { return *FPadded; }

@@ -109,6 +109,11 @@ public:
         return true;
     }
 
+    // The blurred luminance: one float per pixel.
+    std::size_t OwnBytes() const override {
+        return static_cast<std::size_t>(FFacts.Width) * FFacts.Height * sizeof(float);
+    }
+
     bool Prepare(TPlanes in, const TProgress& progress) override {
         const int w = FFacts.Width;
         std::shared_ptr<TPageBuffer> blur;

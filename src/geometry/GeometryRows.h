@@ -9,15 +9,26 @@
 
 namespace qv {
 
-// Calls row(state, y) for every y in [0, rows), state made by makeState() once per range of
+// Where a band of a new plane's rows goes: row y, First <= y < Last, at Data + (y - First) x
+// RowFloats. A whole plane is one band from row 0.
+struct TRowBand {
+    float* Data = nullptr;
+    std::size_t RowFloats = 0;
+    int First = 0;
+    int Last = 0;
+    float* Row(int y) const { return Data + static_cast<std::size_t>(y - First) * RowFloats; }
+};
+
+// Calls row(state, y) for every y of the band, state made by makeState() once per range of
 // rows. True when every row was computed, false when the run was cancelled.
 template <class MakeState, class Row>
-bool ComputeRows(int rows, long long samplesPerRow, int threads, const TProgress& progress,
-                 MakeState&& makeState, Row&& row) {
+bool ComputeRows(const TRowBand& band, long long samplesPerRow, int threads,
+                 const TProgress& progress, MakeState&& makeState, Row&& row) {
+    const int rows = band.Last - band.First;
     std::atomic<int> done{0};
     ParallelRows(rows, samplesPerRow, threads, [&](int first, int last) {
         auto state = makeState();
-        for (int y = first; y < last && !progress.Cancelled(); ++y) {
+        for (int y = band.First + first; y < band.First + last && !progress.Cancelled(); ++y) {
             row(state, y);
             progress.Count(done.fetch_add(1) + 1, rows);
         }

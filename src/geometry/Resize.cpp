@@ -41,34 +41,35 @@ TAxisTaps<TWeight> PerSample(const TAxisTaps<TWeight>& columns, int channels) {
 }
 
 template <class TPlane>
-bool ResampleNearest(const TPlane& source, TPlane& target, const TProgress& progress, int threads) {
-    const int n = target.Width() * ChannelsOf<TPlane>;
-    const auto columns = PerSample(NearestTaps(source.Width(), target.Width()), ChannelsOf<TPlane>);
-    const auto rows = NearestTaps(source.Height(), target.Height());
+bool ResampleNearest(const TPlane& source, int tw, int th, const TRowBand& band,
+                     const TProgress& progress, int threads) {
+    const int n = tw * ChannelsOf<TPlane>;
+    const auto columns = PerSample(NearestTaps(source.Width(), tw), ChannelsOf<TPlane>);
+    const auto rows = NearestTaps(source.Height(), th);
     const int* index = columns.Index[0].data();
     return ComputeRows(
-        target.Height(), n, threads, progress, [] { return 0; },
+        band, n, threads, progress, [] { return 0; },
         [&](int, int y) {
             const float* in = source.Row(rows.Index[0][y]);
-            float* out = target.Row(y);
+            float* out = band.Row(y);
             for (int s = 0; s < n; ++s)
                 out[s] = in[index[s]];
         });
 }
 
 template <class TPlane>
-bool ResampleBilinear(const TPlane& source, TPlane& target, const TProgress& progress,
-                      int threads) {
-    const int n = target.Width() * ChannelsOf<TPlane>;
-    const auto c = PerSample(BilinearTaps(source.Width(), target.Width()), ChannelsOf<TPlane>);
-    const auto rows = BilinearTaps(source.Height(), target.Height());
+bool ResampleBilinear(const TPlane& source, int tw, int th, const TRowBand& band,
+                      const TProgress& progress, int threads) {
+    const int n = tw * ChannelsOf<TPlane>;
+    const auto c = PerSample(BilinearTaps(source.Width(), tw), ChannelsOf<TPlane>);
+    const auto rows = BilinearTaps(source.Height(), th);
     return ComputeRows(
-        target.Height(), n, threads, progress, [] { return 0; },
+        band, n, threads, progress, [] { return 0; },
         [&](int, int y) {
             const float* a = source.Row(rows.Index[0][y]);
             const float* b = source.Row(rows.Index[1][y]);
             const float wa = rows.Weight[0][y], wb = rows.Weight[1][y];
-            float* out = target.Row(y);
+            float* out = band.Row(y);
             for (int s = 0; s < n; ++s) {
                 const int i0 = c.Index[0][s], i1 = c.Index[1][s];
                 const float w0 = c.Weight[0][s], w1 = c.Weight[1][s];
@@ -288,14 +289,15 @@ private:
 };
 
 template <class TPlane, class TWeight>
-bool ResampleFourByFour(const TPlane& source, TPlane& target, const TAxisTaps<TWeight>& columns,
-                        const TAxisTaps<TWeight>& rows, const TProgress& progress, int threads) {
-    const int n = target.Width() * ChannelsOf<TPlane>;
+bool ResampleFourByFour(const TPlane& source, int tw, const TRowBand& band,
+                        const TAxisTaps<TWeight>& columns, const TAxisTaps<TWeight>& rows,
+                        const TProgress& progress, int threads) {
+    const int n = tw * ChannelsOf<TPlane>;
     const TColumnPlan<TWeight> plan(columns, ChannelsOf<TPlane>,
                                     source.Width() * ChannelsOf<TPlane>);
     const bool avx2 = __builtin_cpu_supports("avx2");
     return ComputeRows(
-        target.Height(), n, threads, progress, [&] { return TFourByFour<TWeight>(plan, avx2); },
+        band, n, threads, progress, [&] { return TFourByFour<TWeight>(plan, avx2); },
         [&](TFourByFour<TWeight>& kernel, int y) {
             const float* in[4];
             int r[4];
@@ -305,37 +307,44 @@ bool ResampleFourByFour(const TPlane& source, TPlane& target, const TAxisTaps<TW
                 in[i] = source.Row(r[i]);
                 ky[i] = rows.Weight[i][y];
             }
-            kernel.Row(in, r, ky, target.Row(y), n);
+            kernel.Row(in, r, ky, band.Row(y), n);
         });
 }
 
+// The taps of the rows of the band only: a band's rows read source rows near them alone.
 template <class TPlane>
-bool Resample(const TPlane& source, TPlane& target, TResampleKernel kernel,
+bool Resample(const TPlane& source, int tw, int th, const TRowBand& band, TResampleKernel kernel,
               const TProgress& progress, int threads) {
     const int w = source.Width(), h = source.Height();
-    const int tw = target.Width(), th = target.Height();
     switch (kernel) {
     case TResampleKernel::NearestNeighbor:
-        return ResampleNearest(source, target, progress, threads);
+        return ResampleNearest(source, tw, th, band, progress, threads);
     case TResampleKernel::Bilinear:
-        return ResampleBilinear(source, target, progress, threads);
+        return ResampleBilinear(source, tw, th, band, progress, threads);
     case TResampleKernel::BSpline:
-        return ResampleFourByFour(source, target, BSplineTaps(w, tw, TAxis::Columns),
+        return ResampleFourByFour(source, tw, band, BSplineTaps(w, tw, TAxis::Columns),
                                   BSplineTaps(h, th, TAxis::Rows), progress, threads);
     default:
-        return ResampleFourByFour(source, target, CubicTaps(kernel, w, tw),
+        return ResampleFourByFour(source, tw, band, CubicTaps(kernel, w, tw),
                                   CubicTaps(kernel, h, th), progress, threads);
     }
+}
+
+bool Fits(int width, int height, const TResizeParams& params) {
+    return params.Width >= 1 && params.Height >= 1 && width >= 1 && height >= 1;
 }
 
 template <class TPlane>
 std::unique_ptr<TPlane> Resize(const TPlane& source, const TResizeParams& params,
                                const TProgress& progress, int threads) {
-    if (params.Width < 1 || params.Height < 1 || source.Width() < 1 || source.Height() < 1)
-        return nullptr;
+    if (!Fits(source.Width(), source.Height(), params)) return nullptr;
     try {
         auto target = std::make_unique<TPlane>(params.Width, params.Height);
-        if (!target->Ok() || !Resample(source, *target, params.Kernel, progress, threads))
+        const TRowBand band{target->Data(),
+                            static_cast<std::size_t>(params.Width) * ChannelsOf<TPlane>, 0,
+                            params.Height};
+        if (!target->Ok() ||
+            !Resample(source, params.Width, params.Height, band, params.Kernel, progress, threads))
             return nullptr;
         return target;
     } catch (const std::bad_alloc&) {
@@ -355,6 +364,21 @@ std::unique_ptr<TDataContainerRGB> ResizeColour(const TDataContainerRGB& source,
                                                 const TResizeParams& params,
                                                 const TProgress& progress, int threads) {
     return Resize(source, params, progress, threads);
+}
+
+bool ResizeRows(TPlanes source, const TResizeParams& params, const TRowBand& band,
+                const TProgress& progress, int threads) {
+    try {
+        if (source.Grey)
+            return Fits(source.Grey->Width(), source.Grey->Height(), params) &&
+                   Resample(*source.Grey, params.Width, params.Height, band, params.Kernel,
+                            progress, threads);
+        return Fits(source.Colour->Width(), source.Colour->Height(), params) &&
+               Resample(*source.Colour, params.Width, params.Height, band, params.Kernel, progress,
+                        threads);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace qv

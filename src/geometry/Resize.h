@@ -7,7 +7,9 @@
 // the target size, or null when the run was cancelled, memory could not be had or the target
 // size is not positive. Rows run on `threads` threads of the program's pool with results
 // identical to a single thread; progress counts the target rows done.
+#include "GeometryRows.h"
 #include "Resample.h"
+#include "adjust/PlaneProcess.h"
 #include "core/DataContainer.h"
 #include "core/ParallelRows.h"
 #include "core/Progress.h"
@@ -31,5 +33,11 @@ std::unique_ptr<TDataContainerRGB> ResizeColour(const TDataContainerRGB& source,
                                                 const TResizeParams& params,
                                                 const TProgress& progress,
                                                 int threads = HardwareThreads());
+
+// Rows [band.First, band.Last) of the resized plane of the source (its grey or its colour
+// plane) into the band, exactly as the whole plane's rows: a result made band by band needs no
+// whole new plane. False when cancelled or out of memory.
+bool ResizeRows(TPlanes source, const TResizeParams& params, const TRowBand& band,
+                const TProgress& progress, int threads = HardwareThreads());
 
 } // namespace qv

@@ -183,7 +183,8 @@ TResizeParams TfrmResize::Params() const {
 }
 
 void TfrmResize::btnOKClick() {
-    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, ResizeCommand(Params()));
+    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, ResizeCommand(Params()),
+                    ResizeNeed(Params(), FactsOf(FHost.CurrentImage())));
 }
 
 } // namespace qv

@@ -118,30 +118,43 @@ __attribute__((target("avx2"))) void RowGreyAvx2(const TRotation& r, const float
     }
 }
 
+// The rows of the band of the rotated plane.
+template <class TPlane>
+bool RotateBand(const TPlane& source, const TTurn& turn, const TRotatedSize& size,
+                const TRowBand& band, const TProgress& progress, int threads) {
+    const int w = source.Width(), h = source.Height();
+    const TRotation r(w, h, size, turn);
+    const bool gather = std::is_same_v<TPlane, TDataContainer> && __builtin_cpu_supports("avx2") &&
+                        static_cast<long long>(w) * h <= INT_MAX;
+    const int blocks = gather ? size.Width / 8 : 0;
+    return ComputeRows(
+        band, size.Width, threads, progress, [] { return 0; },
+        [&](int, int y) {
+            const auto [ys, yc] = r.RowTerms(y);
+            float* out = band.Row(y);
+            if (blocks > 0) RowGreyAvx2(r, source.Data(), ys, yc, out, blocks);
+            RowPlain(r, source, ys, yc, out, blocks * 8, size.Width);
+        });
+}
+
+bool Turnable(int width, int height, const TRotateParams& params) {
+    return std::isfinite(params.Angle) && width >= 1 && height >= 1;
+}
+
 template <class TPlane>
 std::unique_ptr<TPlane> Rotate(const TPlane& source, const TRotateParams& params,
                                const TProgress& progress, int threads) {
     const int w = source.Width(), h = source.Height();
-    if (!std::isfinite(params.Angle) || w < 1 || h < 1) return nullptr;
+    if (!Turnable(w, h, params)) return nullptr;
     const TTurn turn = TurnOf(params.Angle);
     const TRotatedSize size = SizeOf(w, h, turn);
     try {
         auto target = std::make_unique<TPlane>(size.Width, size.Height);
         if (!target->Ok()) return nullptr;
-        const TRotation r(w, h, size, turn);
-        const bool gather = std::is_same_v<TPlane, TDataContainer> &&
-                            __builtin_cpu_supports("avx2") &&
-                            static_cast<long long>(w) * h <= INT_MAX;
-        const int blocks = gather ? size.Width / 8 : 0;
-        const bool complete = ComputeRows(
-            size.Height, size.Width, threads, progress, [] { return 0; },
-            [&](int, int y) {
-                const auto [ys, yc] = r.RowTerms(y);
-                float* out = target->Row(y);
-                if (blocks > 0) RowGreyAvx2(r, source.Data(), ys, yc, out, blocks);
-                RowPlain(r, source, ys, yc, out, blocks * 8, size.Width);
-            });
-        if (!complete) return nullptr;
+        constexpr int channels = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
+        const TRowBand band{target->Data(), static_cast<std::size_t>(size.Width) * channels, 0,
+                            size.Height};
+        if (!RotateBand(source, turn, size, band, progress, threads)) return nullptr;
         return target;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -164,6 +177,17 @@ std::unique_ptr<TDataContainerRGB> RotateColour(const TDataContainerRGB& source,
                                                 const TRotateParams& params,
                                                 const TProgress& progress, int threads) {
     return Rotate(source, params, progress, threads);
+}
+
+bool RotateRows(TPlanes source, const TRotateParams& params, const TRowBand& band,
+                const TProgress& progress, int threads) {
+    const int w = source.Grey ? source.Grey->Width() : source.Colour->Width();
+    const int h = source.Grey ? source.Grey->Height() : source.Colour->Height();
+    if (!Turnable(w, h, params)) return false;
+    const TTurn turn = TurnOf(params.Angle);
+    const TRotatedSize size = SizeOf(w, h, turn);
+    return source.Grey ? RotateBand(*source.Grey, turn, size, band, progress, threads)
+                       : RotateBand(*source.Colour, turn, size, band, progress, threads);
 }
 
 } // namespace qv

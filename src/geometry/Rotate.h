@@ -8,6 +8,8 @@
 //
 // Conventions of the entry points: as for Resize (Resize.h): the source plane is only read, the
 // result is a new plane of RotatedSize, or null when cancelled or out of memory.
+#include "GeometryRows.h"
+#include "adjust/PlaneProcess.h"
 #include "core/DataContainer.h"
 #include "core/ParallelRows.h"
 #include "core/Progress.h"
@@ -38,5 +40,10 @@ std::unique_ptr<TDataContainerRGB> RotateColour(const TDataContainerRGB& source,
                                                 const TRotateParams& params,
                                                 const TProgress& progress,
                                                 int threads = HardwareThreads());
+
+// Rows [band.First, band.Last) of the rotated plane of the source (its grey or its colour plane)
+// into the band, exactly as the whole plane's rows. False when cancelled.
+bool RotateRows(TPlanes source, const TRotateParams& params, const TRowBand& band,
+                const TProgress& progress, int threads = HardwareThreads());
 
 } // namespace qv

@@ -69,7 +69,8 @@ void TfrmRotate::edtAngleChange() {
 }
 
 void TfrmRotate::btnOKClick() {
-    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, RotateCommand(Params()));
+    ApplySizeChange(this, btnOK, btnCancel, FHost, FDispatcher, RotateCommand(Params()),
+                    RotateNeed(Params(), FactsOf(FHost.CurrentImage())));
 }
 
 } // namespace qv

@@ -6,11 +6,12 @@
 namespace qv {
 
 void ApplySizeChange(QDialog* dialog, QPushButton* ok, QPushButton* cancel, IAdjustHost& host,
-                     TDispatcher& dispatcher, const TMakeNewPlanes& make) {
+                     TDispatcher& dispatcher, const TSizeChange& change, std::size_t need) {
+    if (!MemoryFits(host, need)) return;
     ok->setEnabled(false);
     cancel->setEnabled(false);
     dialog->repaint();
-    const bool done = RunSizeChange(host, dispatcher, make);
+    const bool done = RunSizeChange(host, dispatcher, change);
     ok->setEnabled(true);
     cancel->setEnabled(true);
     if (!done) return;

@@ -8,7 +8,8 @@ class QPushButton;
 
 namespace qv {
 
+// Nothing runs when the command's need does not fit the memory budget (a message says so).
 void ApplySizeChange(QDialog* dialog, QPushButton* ok, QPushButton* cancel, IAdjustHost& host,
-                     TDispatcher& dispatcher, const TMakeNewPlanes& make);
+                     TDispatcher& dispatcher, const TSizeChange& change, std::size_t need);
 
 } // namespace qv

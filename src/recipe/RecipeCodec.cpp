@@ -1,5 +1,7 @@
 #include "RecipeCodec.h"
 
+#include "core/MemoryBudget.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -256,6 +258,11 @@ bool ReadStepInputs(TRecipeStep& step, std::string& error) {
     if (!step.Inputs) step.Inputs = step.Command->ReadInputs(step.Values, error);
     if (!error.empty()) error = std::string(step.Command->Name) + ": " + error;
     return error.empty();
+}
+
+std::string StepMemoryRefusal(const TRecipeStep& step, const TFImage& image) {
+    return MemoryRefusal(std::string(step.Command->Name),
+                         step.Command->Need(step.Values, FactsOf(image)), MemoryBudgetBytes());
 }
 
 std::string FormatRecipeLine(const TRecipeStep& step) {

@@ -9,6 +9,7 @@
 // them), so names with blanks, ':' or '=' read back whole. Fields a line leaves out keep the
 // record's defaults. Writing always gives the full key=value form, whose numbers read back to the
 // same record.
+#include "adjust/PlaneProcess.h"
 #include "core/Progress.h"
 #include "core/fimage.h"
 
@@ -81,6 +82,10 @@ public:
     // does not suit the inputs: the image is then as it was, and context.Error may say why.
     virtual bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
                      TRunContext& context) const = 0;
+    // The memory Run takes over an image of these facts beyond the image and the step's inputs
+    // (working planes, the command's own buffers, a new image of another size), found before
+    // anything is allocated.
+    virtual std::size_t Need(const TFieldValues& values, const TImageFacts& facts) const = 0;
 };
 
 // A parsed line: the command, a value for every field, and once read the step's inputs.
@@ -92,6 +97,10 @@ struct TRecipeStep {
 
 // Reads the step's inputs unless it has them; false with error set when they cannot be read.
 bool ReadStepInputs(TRecipeStep& step, std::string& error);
+
+// Why the step cannot run over the image in the memory there is now: "<name> needs 2.1 GB of
+// memory, but only 1.5 GB are available."; empty when it fits.
+std::string StepMemoryRefusal(const TRecipeStep& step, const TFImage& image);
 
 // The command of that recipe name, or null.
 const TRecipeCommand* FindRecipeCommand(std::string_view name);

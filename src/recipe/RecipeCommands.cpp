@@ -2,6 +2,7 @@
 // order of the Process menu, then the Image menu's size changes and calibration.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
+#include "adjust/BriConTables.h"
 #include "adjust/BriConThreads.h"
 #include "adjust/DDP.h"
 #include "adjust/Gamma.h"
@@ -45,6 +46,15 @@ template <class P, class... A> std::unique_ptr<TRecipeCommand> Command(A&&... ar
     return std::make_unique<TTypedCommand<P>>(std::forward<A>(args)...);
 }
 
+// A command on the adjustment framework: its run and its need both from the process it makes.
+template <class P, TMakeProcess<P> Make>
+std::unique_ptr<TRecipeCommand> PlaneCommand(std::string_view name, std::string_view action,
+                                             std::vector<TField<P>> fields,
+                                             typename TTypedCommand<P>::TCheck check = {}) {
+    return Command<P>(name, action, std::move(fields), RunPlaneCommand<P, Make>,
+                      CommandNeed<P, Make>, std::move(check));
+}
+
 template <class P> std::string Invalid(const P& params, const char* text) {
     return IsValid(params) ? std::string() : std::string(text);
 }
@@ -66,13 +76,18 @@ bool RunBriCon(const TBriConParams& params, TFImage& image, const TProgress& pro
     return true;
 }
 
-// Resize and rotate: new planes from the old, then the image takes their size.
-bool RunSizeChange(const TMakeNewPlanes& make, TFImage& image, const TProgress& progress) {
-    TImagePlanes planes(FactsOf(image));
-    if (!ReadPlanes(image, planes)) return false;
-    const TNewPlanes result = make(planes.Planes(), progress);
-    return (result.Grey || result.Colour) &&
-           PlanesToResizedImage(image, result.Grey.get(), result.Colour.get());
+// Resize and rotate: the new pixels from the image's planes, then the image takes their size.
+bool RunSizeChange(const TSizeChange& change, TFImage& image, const TProgress& progress) {
+    const auto [width, height] = change.Size(image.Width, image.Height);
+    TFImage result(image.Messages());
+    {
+        TImagePlanes planes(FactsOf(image));
+        if (!ReadPlanes(image, planes) || !AllocateLike(image, width, height, result) ||
+            !FillResized(result, planes.Planes(), change, progress))
+            return false;
+    }
+    TakeResizedPixels(image, result);
+    return true;
 }
 
 bool RunDeconvolution(TDeconvMethod method, const TDeconvParams& params, TFImage& image,
@@ -143,6 +158,11 @@ bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgre
     return RunDeconvolution(Method, params, image, progress);
 }
 
+template <TDeconvMethod Method>
+std::size_t MethodNeed(const TDeconvParams&, const TImageFacts& facts) {
+    return DeconvNeed(Method, facts.Width, facts.Height, !facts.IsGrey());
+}
+
 // Calibration frames, read once for a run and shared by its images.
 struct TCalibrationInputs final : TStepInputs {
     TCalibrationFrames Frames;
@@ -190,117 +210,107 @@ bool RunCalibrate(const TCalibrateParams&, TFImage& image, const TProgress& prog
 
 std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
     std::vector<std::unique_ptr<TRecipeCommand>> table;
-    table.push_back(
-        Command<TBriConParams>("brightness-contrast", "acnProcessBriCon",
-                               std::vector<TField<TBriConParams>>{
-                                   Number("brightness", &TBriConParams::Brightness, -100, 100),
-                                   Number("contrast", &TBriConParams::Contrast, -100, 100)},
-                               RunBriCon));
-    table.push_back(Command<TGammaParams>(
+    table.push_back(Command<TBriConParams>(
+        "brightness-contrast", "acnProcessBriCon",
+        std::vector<TField<TBriConParams>>{
+            Number("brightness", &TBriConParams::Brightness, -100, 100),
+            Number("contrast", &TBriConParams::Contrast, -100, 100)},
+        RunBriCon, [](const TBriConParams&, const TImageFacts& f) { return BriConNeed(f); }));
+    table.push_back(PlaneCommand<TGammaParams, MakeGammaProcess>(
         "gamma", "acnProcessGamma",
-        std::vector<TField<TGammaParams>>{Number("gamma", &TGammaParams::Gamma, 0.1, 10.1)},
-        RunPlaneCommand<TGammaParams, MakeGammaProcess>));
-    table.push_back(Command<TLevelsParams>(
+        std::vector<TField<TGammaParams>>{Number("gamma", &TGammaParams::Gamma, 0.1, 10.1)}));
+    table.push_back(PlaneCommand<TLevelsParams, MakeLevelsProcess>(
         "levels", "acnProcessLevels",
         std::vector<TField<TLevelsParams>>{
             Number("in-min", &TLevelsParams::InMin, -Any, Any),
             Number("in-max", &TLevelsParams::InMax, -Any, Any),
             Number("out-min", &TLevelsParams::OutMin, -Any, Any),
             Number("out-max", &TLevelsParams::OutMax, -Any, Any),
-            Choice("channel", &TLevelsParams::Channel, {"rgb", "red", "green", "blue"})},
-        RunPlaneCommand<TLevelsParams, MakeLevelsProcess>));
-    table.push_back(Command<TCurvesParams>(
+            Choice("channel", &TLevelsParams::Channel, {"rgb", "red", "green", "blue"})}));
+    table.push_back(PlaneCommand<TCurvesParams, MakeCurvesProcess>(
         "curves", "acnProcessCurves",
         std::vector<TField<TCurvesParams>>{CurveField("red", 0), CurveField("green", 1),
                                            CurveField("blue", 2)},
-        RunPlaneCommand<TCurvesParams, MakeCurvesProcess>, CurveProblem));
-    table.push_back(Command<THSIParams>(
+        CurveProblem));
+    table.push_back(PlaneCommand<THSIParams, MakeHSIProcess>(
         "hsi", "acnProcessHSI",
         std::vector<TField<THSIParams>>{Number("hue", &THSIParams::Hue, -180, 180),
                                         Number("saturation", &THSIParams::Saturation, -100, 100),
-                                        Number("lightness", &THSIParams::Lightness, -100, 100)},
-        RunPlaneCommand<THSIParams, MakeHSIProcess>));
+                                        Number("lightness", &THSIParams::Lightness, -100, 100)}));
     table.back()->ColourOnly = true;
-    table.push_back(
-        Command<TColBalanceParams>("color-balance", "acnProcessColBalance",
-                                   std::vector<TField<TColBalanceParams>>{
-                                       Number("red", &TColBalanceParams::Red, -100, 100),
-                                       Number("green", &TColBalanceParams::Green, -100, 100),
-                                       Number("blue", &TColBalanceParams::Blue, -100, 100)},
-                                   RunPlaneCommand<TColBalanceParams, MakeColBalanceProcess>));
+    table.push_back(PlaneCommand<TColBalanceParams, MakeColBalanceProcess>(
+        "color-balance", "acnProcessColBalance",
+        std::vector<TField<TColBalanceParams>>{
+            Number("red", &TColBalanceParams::Red, -100, 100),
+            Number("green", &TColBalanceParams::Green, -100, 100),
+            Number("blue", &TColBalanceParams::Blue, -100, 100)}));
     table.back()->ColourOnly = true;
-    table.push_back(Command<THistEqParams>("histogram-equalization", "acnProcessHistEq",
-                                           std::vector<TField<THistEqParams>>{},
-                                           RunPlaneCommand<THistEqParams, MakeHistEqProcess>));
-    table.push_back(Command<TPixelMathParams>(
+    table.push_back(PlaneCommand<THistEqParams, MakeHistEqProcess>(
+        "histogram-equalization", "acnProcessHistEq", std::vector<TField<THistEqParams>>{}));
+    table.push_back(PlaneCommand<TPixelMathParams, MakePixelMathProcess>(
         "pixel-math", "acnProcessPixelMath",
         std::vector<TField<TPixelMathParams>>{
             Choice("operator", &TPixelMathParams::Operator,
                    {"add", "subtract", "multiply", "divide", "mod", "log", "and", "or", "xor"}),
-            Number("value", &TPixelMathParams::Value, -Any, Any)},
-        RunPlaneCommand<TPixelMathParams, MakePixelMathProcess>));
-    table.push_back(Command<TDDPParams>(
+            Number("value", &TPixelMathParams::Value, -Any, Any)}));
+    table.push_back(PlaneCommand<TDDPParams, MakeDDPProcess>(
         "ddp", "acnProcessDDP",
         std::vector<TField<TDDPParams>>{
             Number("mid-level", &TDDPParams::MidLevel, -Any, Any),
             Number("offset", &TDDPParams::Offset, -Any, Any),
             Number("scale", &TDDPParams::Scale, -Any, Any),
-            Choice("edge", &TDDPParams::EdgeSize, {"0", "3", "5", "7"}, {0, 3, 5, 7})},
-        RunPlaneCommand<TDDPParams, MakeDDPProcess>));
-    table.push_back(Command<TMedianParams>(
+            Choice("edge", &TDDPParams::EdgeSize, {"0", "3", "5", "7"}, {0, 3, 5, 7})}));
+    table.push_back(PlaneCommand<TMedianParams, MakeMedianProcess>(
         "median", "acnProcessMedian",
         std::vector<TField<TMedianParams>>{
             Number("size", &TMedianParams::Size, 3, 11),
             Choice("type", &TMedianParams::FilterType, {"median", "mean"})},
-        RunPlaneCommand<TMedianParams, MakeMedianProcess>,
         [](const TMedianParams& p) { return Invalid(p, "the size must be odd, 3 ... 11"); }));
     for (auto [name, action] : {std::pair{"convolution", "acnProcessConvolutionFilter"},
                                 std::pair{"custom-filter", "acnProcessCustomFilter"}})
-        table.push_back(Command<TConvolutionParams>(
+        table.push_back(PlaneCommand<TConvolutionParams, MakeConvolutionProcess>(
             name, action,
             std::vector<TField<TConvolutionParams>>{
                 List("kernel", &TConvolutionParams::Kernel, -16383, 16383)},
-            RunPlaneCommand<TConvolutionParams, MakeConvolutionProcess>,
             [](const TConvolutionParams& p) { return KernelProblem(p.Kernel); }));
-    table.push_back(Command<TDWMTMParams>(
+    table.push_back(PlaneCommand<TDWMTMParams, MakeDWMTMProcess>(
         "adaptive", "acnProcessAdaptive",
         std::vector<TField<TDWMTMParams>>{Number("std-dev", &TDWMTMParams::StdDev, 0, Any),
                                           Number("threshold", &TDWMTMParams::Threshold, 0, 10)},
-        RunPlaneCommand<TDWMTMParams, MakeDWMTMProcess>,
         [](const TDWMTMParams& p) { return Invalid(p, "the parameters are not valid"); }));
-    table.push_back(Command<TUnsharpParams>(
+    table.push_back(PlaneCommand<TUnsharpParams, MakeUnsharpProcess>(
         "unsharp-mask", "acnProcessUnsharpMask",
         std::vector<TField<TUnsharpParams>>{Number("radius", &TUnsharpParams::Radius, 1, 20),
                                             Number("amount", &TUnsharpParams::Amount, 0, 40)},
-        RunPlaneCommand<TUnsharpParams, MakeUnsharpProcess>,
         [](const TUnsharpParams& p) { return Invalid(p, "the parameters are not valid"); }));
-    table.push_back(
-        Command<TFFTFilterParams>("fft-filter", "acnProcessFFTFilter",
-                                  std::vector<TField<TFFTFilterParams>>{
-                                      Choice("kind", &TFFTFilterParams::Kind,
-                                             {"ideal-lowpass", "ideal-highpass",
-                                              "butterworth-lowpass", "butterworth-highpass"}),
-                                      Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
-                                      Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
-                                      Number("order", &TFFTFilterParams::Order, 1, 20)},
-                                  RunPlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>));
-    table.push_back(
-        Command<THomFilterParams>("homomorphic", "acnProcessHomFilter",
-                                  std::vector<TField<THomFilterParams>>{
-                                      Number("strength", &THomFilterParams::Strength, 0.1, 500),
-                                      Flag("per-channel", &THomFilterParams::PerChannel)},
-                                  RunPlaneCommand<THomFilterParams, MakeHomFilterProcess>));
+    table.push_back(PlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>(
+        "fft-filter", "acnProcessFFTFilter",
+        std::vector<TField<TFFTFilterParams>>{
+            Choice(
+                "kind", &TFFTFilterParams::Kind,
+                {"ideal-lowpass", "ideal-highpass", "butterworth-lowpass", "butterworth-highpass"}),
+            Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
+            Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
+            Number("order", &TFFTFilterParams::Order, 1, 20)}));
+    table.push_back(PlaneCommand<THomFilterParams, MakeHomFilterProcess>(
+        "homomorphic", "acnProcessHomFilter",
+        std::vector<TField<THomFilterParams>>{
+            Number("strength", &THomFilterParams::Strength, 0.1, 500),
+            Flag("per-channel", &THomFilterParams::PerChannel)}));
     table.push_back(Command<TWaveletParams>(
         "wavelet", "acnProcessWavelet",
         std::vector<TField<TWaveletParams>>{List("weights", &TWaveletParams::Weights, 1, 500)},
-        RunWavelets));
+        RunWavelets, [](const TWaveletParams&, const TImageFacts& f) { return WaveletNeed(f); }));
     table.push_back(Command<TDeconvParams>("maximum-entropy", "acnProcessMaxExt", DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::MaximumEntropy>));
+                                           RunMethodOnImage<TDeconvMethod::MaximumEntropy>,
+                                           MethodNeed<TDeconvMethod::MaximumEntropy>));
     table.push_back(Command<TDeconvParams>("lucy-richardson", "acnProcessLucyRichardson",
                                            DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::LucyRichardson>));
+                                           RunMethodOnImage<TDeconvMethod::LucyRichardson>,
+                                           MethodNeed<TDeconvMethod::LucyRichardson>));
     table.push_back(Command<TDeconvParams>("van-cittert", "acnProcessVanCittert", DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::VanCittert>));
+                                           RunMethodOnImage<TDeconvMethod::VanCittert>,
+                                           MethodNeed<TDeconvMethod::VanCittert>));
     table.push_back(Command<TResizeParams>(
         "resize", "acnImageResize",
         std::vector<TField<TResizeParams>>{
@@ -311,6 +321,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         [](const TResizeParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(ResizeCommand(p), image, progress);
         },
+        ResizeNeed,
         [](const TResizeParams& p) {
             return p.Width > 0 && p.Height > 0 ? std::string()
                                                : std::string("width and height are needed");
@@ -320,14 +331,17 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         std::vector<TField<TRotateParams>>{Number("angle", &TRotateParams::Angle, -360, 360)},
         [](const TRotateParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(RotateCommand(p), image, progress);
-        }));
+        },
+        RotateNeed));
     table.push_back(Command<TCalibrateParams>(
         "calibrate", "acnImageCalibrate",
         std::vector<TField<TCalibrateParams>>{
             Path("dark", &TCalibrateParams::Dark, &TCalibrateParams::DarkFile),
             Path("bias", &TCalibrateParams::Bias, &TCalibrateParams::BiasFile),
             Path("flat", &TCalibrateParams::Flat, &TCalibrateParams::FlatFile)},
-        ReadCalibrationFrames, RunCalibrate, [](const TCalibrateParams& p) {
+        ReadCalibrationFrames, RunCalibrate,
+        [](const TCalibrateParams&, const TImageFacts& f) { return CalibrateNeed(f.Width); },
+        [](const TCalibrateParams& p) {
             return p.Dark || p.Bias || p.Flat ? std::string()
                                               : std::string("a dark, bias or flat frame is needed");
         }));

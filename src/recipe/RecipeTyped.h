@@ -19,11 +19,12 @@ template <class P> class TTypedCommand final : public TRecipeCommand {
 public:
     using TRun = std::function<bool(const P&, TFImage&, const TProgress&, TRunContext&)>;
     using TCheck = std::function<std::string(const P&)>;
+    using TNeed = std::function<std::size_t(const P&, const TImageFacts&)>;
 
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
-                  TRun run, TCheck check = {}, P defaults = {})
-        : FFields(std::move(fields)), FRun(std::move(run)), FCheck(std::move(check)),
-          FDefaults(std::move(defaults)) {
+                  TRun run, TNeed need, TCheck check = {}, P defaults = {})
+        : FFields(std::move(fields)), FRun(std::move(run)), FNeed(std::move(need)),
+          FCheck(std::move(check)), FDefaults(std::move(defaults)) {
         Name = name;
         Action = action;
         for (const TField<P>& field : FFields) Fields.push_back(field.Rule);
@@ -45,8 +46,9 @@ public:
     // each image's run then finds in its context.
     using TReadInputs = std::function<std::shared_ptr<const TStepInputs>(const P&, std::string&)>;
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
-                  TReadInputs read, TRun run, TCheck check)
-        : TTypedCommand(name, action, std::move(fields), std::move(run), std::move(check)) {
+                  TReadInputs read, TRun run, TNeed need, TCheck check)
+        : TTypedCommand(name, action, std::move(fields), std::move(run), std::move(need),
+                        std::move(check)) {
         FReadInputs = std::move(read);
     }
 
@@ -66,10 +68,14 @@ public:
         }
         return FRun(Record(values), image, progress, context);
     }
+    std::size_t Need(const TFieldValues& values, const TImageFacts& facts) const override {
+        return FNeed(Record(values), facts);
+    }
 
 private:
     std::vector<TField<P>> FFields;
     TRun FRun;
+    TNeed FNeed;
     TReadInputs FReadInputs;
     TCheck FCheck;
     P FDefaults;

@@ -145,6 +145,10 @@ bool RunCalibration(TDataContainer& image, bool word, const TCalibrationFrames& 
     return !progress.Cancelled();
 }
 
+std::size_t CalibrateNeed(int width) {
+    return static_cast<std::size_t>(width) * sizeof(float) * HardwareThreads();
+}
+
 std::string CalibrateImage(TFImage& image, const TCalibrationFrames& frames, float flatMean) {
     const bool word = image.Kind() == TImageKind::Grey16;
     if (!word && image.Kind() != TImageKind::Grey32) return "it is not a grey image";

@@ -68,6 +68,8 @@ bool RunCalibration(TDataContainer& image, bool word, const TCalibrationFrames& 
 // FlatMean of the flat, worked out once for all the images of a run. Empty when done, else why
 // not ("it is not a grey image"); the image is then as it was.
 std::string CalibrateImage(TFImage& image, const TCalibrationFrames& frames, float flatMean);
+// What CalibrateImage takes beside the image and the frames: a row for each thread.
+std::size_t CalibrateNeed(int width);
 
 // Batch form: each light frame file read, calibrated and written to the matching output name
 // (through the program's FITS or image saving), two files at a time on the program's threads.

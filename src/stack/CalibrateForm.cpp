@@ -116,6 +116,9 @@ void TfrmCalibrate::reject() {
 void TfrmCalibrate::btnOKClick() {
     TFImage& image = FHost.CurrentImage();
     const TCalibrateParams params = Params();
+    // The image's plane and one plane per frame read.
+    const std::size_t planes = 1 + params.Dark + params.Bias + params.Flat;
+    if (!MemoryFits(FHost, planes * image.Width * image.Height * sizeof(float))) return;
     TCalibrationFrames frames;
     if (!LoadCalibrationFrames(FHost.Messages(), params, image.Width, image.Height, frames)) return;
     const bool word = image.Kind() == TImageKind::Grey16;

@@ -68,6 +68,11 @@ std::unique_ptr<TPlaneProcess> MakeWaveletProcess(const TWaveletParams& params,
     return std::make_unique<TWaveletProcess>(params, facts);
 }
 
+std::size_t WaveletNeed(const TImageFacts& facts) {
+    return TWaveletLayers::Bytes(facts.Width, facts.Height, facts.IsGrey() ? 1 : 3) +
+           PlaneBytes(facts);
+}
+
 bool RunWaveletSharpen(const TWaveletParams& params, const TImageFacts& facts, TPlanes planes,
                        const TProgress& progress) {
     return RunCommand<TWaveletParams, MakeWaveletProcess>(params, facts, planes, progress,

@@ -38,4 +38,7 @@ std::unique_ptr<TPlaneProcess> MakeWaveletProcess(const TWaveletParams& params,
 bool RunWaveletSharpen(const TWaveletParams& params, const TImageFacts& facts, TPlanes planes,
                        const TProgress& progress);
 
+// The memory of a whole run from the image: the layers decomposed from it and the planes.
+std::size_t WaveletNeed(const TImageFacts& facts);
+
 } // namespace qv

@@ -121,7 +121,7 @@ template <TDeconvMethod Method> void Deconv(TfrmMain& w, const TRecipeStep& step
     side.Dispatcher.SetHandler(nullptr);
 }
 
-template <class P, TMakeNewPlanes (*Make)(const P&)> void SizeChange(TfrmMain& w, const TRecipeStep& step) {
+template <class P, TSizeChange (*Make)(const P&)> void SizeChange(TfrmMain& w, const TRecipeStep& step) {
     TWindowSide side(w);
     ASSERT_TRUE(RunSizeChange(side.Host, side.Dispatcher, Make(RecordOf<P>(step))));
 }

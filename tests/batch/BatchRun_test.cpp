@@ -5,6 +5,7 @@
 #include "batch/BatchCommandLine.h"
 #include "batch/BatchRun.h"
 #include "core/FITSHistory.h"
+#include "core/MemoryBudget.h"
 #include "core/fimage.h"
 #include "recipe/Recipe.h"
 #include "support/FitsVerify.h"
@@ -226,6 +227,21 @@ TEST_F(BatchRunTest, AColourOnlyCommandRefusesAGreyFileAndWritesNothing) {
     const std::string problem = ProcessFile(In.File("night/m0.fits"), Steps({"hsi 10:0:0"}),
                                             Out.File("m0.fits"));
     EXPECT_EQ(problem, In.File("night/m0.fits") + ": hsi does not work on 16-bit grey images");
+    EXPECT_FALSE(std::filesystem::exists(Out.File("m0.fits")));
+}
+
+// A step that would need more memory than there is fails the file before it starts, naming the
+// file, the command and what it needs; nothing is written for it.
+TEST_F(BatchRunTest, AStepBeyondTheMemoryBudgetFailsItsFileWithTheNeed) {
+    SetMemoryLimitBytes(2 << 20);
+    const std::string problem =
+        ProcessFile(In.File("night/m0.fits"), Steps({"levels 1000:60000:0:65535", "resize 4000:3000"}),
+                    Out.File("m0.fits"));
+    SetMemoryLimitBytes(0);
+    const std::string start = In.File("night/m0.fits") + ": resize needs ";
+    EXPECT_EQ(problem.substr(0, start.size()), start) << problem;
+    EXPECT_NE(problem.find(" MB of memory, but only 2 MB are available."), std::string::npos)
+        << problem;
     EXPECT_FALSE(std::filesystem::exists(Out.File("m0.fits")));
 }
 

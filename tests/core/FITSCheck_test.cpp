@@ -126,8 +126,8 @@ TEST(FITSCheck, AxesOfLengthOneBeyondThePlaneOpenAsAPlane) {
         for (int axes : {3, 20, 200, 999}) {
             SCOPED_TRACE(std::to_string(axes) + " axes, BITPIX " + bitpix);
             const std::string name = dir.File("axes" + std::to_string(axes) + ".fits");
-            WriteFITSFile(name, Axes(std::vector<int>(static_cast<std::size_t>(axes - 2), 1), bitpix),
-                          data);
+            WriteFITSFile(
+                name, Axes(std::vector<int>(static_cast<std::size_t>(axes - 2), 1), bitpix), data);
             TRecordingSink sink;
             TFImage image(sink);
             ASSERT_GE(image.LoadFromFile(name), 0) << ::testing::PrintToString(sink.Texts());

@@ -1,6 +1,7 @@
 // The FFT filter and the homomorphic filter on small planes whose spectra are known: a mean, an
 // alternating pattern, a ramp; colour images split into channels or luminance; and both as
 // commands through their sessions.
+#include "core/MemoryBudget.h"
 #include "core/ThreadHelper.h"
 #include "core/YUV.h"
 #include "filters/FrequencyCommand.h"
@@ -328,6 +329,28 @@ TEST(FrequencyCommands, TheWorkerGivesThePublicRunsResultAndUndoTakesItBack) {
             ASSERT_EQ(RestoreUndo(host.Image, host.Undo), 0);
             EXPECT_EQ(Samples(host.Image), before);
         }
+}
+
+// OK with less memory than the run needs: the refusal says how much, nothing starts, the image
+// and the undo state stay as they were.
+TEST(FrequencyCommands, OKBeyondTheMemoryBudgetIsRefusedWithTheNeed) {
+    test::TTestHost host;
+    TDispatcher dispatcher;
+    ASSERT_EQ(host.Image.AllocateGrey(300, 200, 72, 72, 16), 0);
+    FillNoise(host.Image);
+    const std::vector<float> before = Samples(host.Image);
+    const TFFTFilterParams params = FFTParams(ButterworthLowpass, 70, 1, 2);
+    SetMemoryLimitBytes(1 << 20);
+    const bool ran =
+        test::RunCommand<TFFTFilterSession>(host, dispatcher, FFTFilterMessageBase, params);
+    SetMemoryLimitBytes(0);
+    EXPECT_FALSE(ran);
+    // The 300 x 200 plane and its 512 x 256 padded plane with its spectrum.
+    EXPECT_EQ(host.Sink.Texts(),
+              std::vector<std::string>{
+                  "This command needs 2 MB of memory, but only 1 MB are available."});
+    EXPECT_EQ(Samples(host.Image), before);
+    EXPECT_FALSE(host.Undo.Holding());
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 struct TSizeCase {
     const char* Label;
     int Bpp;
-    std::function<TMakeNewPlanes()> Command;
+    std::function<TSizeChange()> Command;
     int Width, Height;
 };
 
