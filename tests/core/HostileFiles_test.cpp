@@ -42,6 +42,8 @@ const std::map<std::string, TKnownFault> KnownFaults = {
     {"naxis-999.fits", {false, "segmentation fault inside cfitsio"}},
     {"naxis-20-bitpix-8.fits", {false, "stack smashing inside cfitsio's reading of the axes"}},
     {"ztile2-zero.fits.fz", {false, "division by zero inside cfitsio"}},
+    {"bit-flipped.fits.fz", {false, "cfitsio's Rice decoder reads past its buffer (SEGV under "
+                                    "the sanitizer)"}},
     {"fifo.fits", {false, "waits for ever for a writer"}},
 };
 
