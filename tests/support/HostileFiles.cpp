@@ -66,7 +66,8 @@ std::uint32_t GetBig(const TBytes& bytes, std::size_t at, int size) {
 
 // ---- raster files
 
-constexpr std::size_t BmpPixelOffset = 10, BmpWidth = 18, BmpHeight = 22;
+// Where the fields of a BMP's headers are; the pixels of FreeImage's files follow them at once.
+constexpr std::size_t BmpPixelOffset = 10, BmpWidth = 18, BmpHeight = 22, BmpHeaders = 54;
 
 TBytes BmpWithPixelsPastEnd() {
     TBytes bmp = NoiseFile(40, 120, FIF_BMP);
@@ -81,8 +82,8 @@ TBytes BmpDeclaring(int width, int height) {
     return bmp;
 }
 
-// A grey TIFF of uncompressed strips with its directory before the pixels, as many cameras
-// write it. FreeImage writes the directory after the pixels, where a cut takes it away and leaves
+// A grey TIFF of uncompressed strips with its directory before the pixels, as other writers
+// place it. FreeImage writes the directory after the pixels, where a cut takes it away and leaves
 // a file no reader identifies: the fault here is strips that end past the file.
 TBytes TiffWithCutStrips() {
     constexpr int width = 40, height = 120, rowsPerStrip = 10, strips = height / rowsPerStrip;
@@ -272,7 +273,7 @@ std::vector<THostileFile> HostileFiles() {
     const std::string longText = "'a name long enough to go on in the next card&'";
     return {
         {"cut-in-half.bmp", "a BMP of 120 rows cut after 60 of them", false,
-         FirstBytes(bmp, 54 + (bmp.size() - 54) / 2)},
+         FirstBytes(bmp, BmpHeaders + (bmp.size() - BmpHeaders) / 2)},
         {"pixels-past-end.bmp", "a BMP whose pixel data offset points past its end", false,
          BmpWithPixelsPastEnd()},
         {"cut-strips.tif", "a TIFF of uncompressed strips cut after half of them", false,
