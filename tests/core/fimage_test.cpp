@@ -252,7 +252,7 @@ TEST_F(FImageTest, FilesThatCannotBeReadAreNamedWithTheSystemsReason) {
     EXPECT_EQ(Sink.Texts(),
               (std::vector<std::string>{
                   missing + " cannot be opened: " + std::strerror(ENOENT) + ".",
-                  Dir.Path().string() + " cannot be opened: " + std::strerror(EISDIR) + "."}));
+                  Dir.Path().string() + " cannot be opened: it is a folder."}));
     EXPECT_EQ(Image.Kind(), TImageKind::Empty);
 }
 
