@@ -1,5 +1,6 @@
 #include "FITSCfitsio.h"
 
+#include "ChildRun.h"
 #include "FITSCheck.h"
 #include "MemoryBudget.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <mutex>
 
 namespace qv {
 namespace {
@@ -248,6 +250,48 @@ private:
     long long FBlank = 0;
 };
 
+std::mutex CfitsioReading;
+
+// Rows of one plane read and dropped.
+class TDiscardTarget final : public IFITSRowTarget {
+public:
+    bool Prepare(const TFITSLayout& layout) override {
+        FRow.resize(static_cast<std::size_t>(layout.Width));
+        return true;
+    }
+    void* Row(int) override { return FRow.data(); }
+
+private:
+    std::vector<float> FRow;
+};
+
+// cfitsio's decompressors trust their input: damaged tiles can make them read far past their
+// buffer. A tile-compressed image is decompressed once in a child process first, so that such a
+// file is refused instead of taking the program down. Plain images need no such care.
+bool SurvivesDecompression(fitsfile* opened, const std::string& name) {
+    int status = 0;
+    if (!fits_is_compressed_image(opened, &status)) return true;
+    constexpr int Seconds = 300;
+    const TChildOutcome outcome = RunInChild(
+        [&name] {
+            TFitsHandle file;
+            int status = 0;
+            TImageHDU image;
+            if (fits_open_diskfile(&file.F, name.c_str(), READONLY, &status) != 0 ||
+                FindImage(file.F, image) != 0)
+                return false;
+            TFITSLayout layout;
+            layout.Width = static_cast<int>(image.Axes[0]);
+            TDiscardTarget rows;
+            rows.Prepare(layout);
+            bool lost = false;
+            const int height = image.Axes.size() > 1 ? static_cast<int>(image.Axes[1]) : 1;
+            return TPlaneReader(file.F, image, layout).Read(rows, layout.Width, height, lost) == 0;
+        },
+        Seconds);
+    return outcome == TChildOutcome::Finished || outcome == TChildOutcome::Failed;
+}
+
 // A primary image of more axes than cfitsio can take, every one beyond the second of length 1:
 // the plane it is, as a file in memory whose header leaves those axes out. False (and nothing
 // copied) for any other file, or when the data is not all there or would not fit the budget.
@@ -285,6 +329,9 @@ bool PlaneCopy(const std::string& name, std::vector<char>& bytes) {
 
 TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header,
                                     IFITSRowTarget& target) {
+    // One reading at a time: a child forked to try a decompression must not inherit a lock that
+    // another thread holds inside cfitsio.
+    const std::lock_guard lock(CfitsioReading);
     TFITSReadResult result;
     std::vector<char> plane;
     if (const int axes = FITSMostAxes(name); axes > CfitsioMaxAxes && !PlaneCopy(name, plane)) {
@@ -327,6 +374,10 @@ TFITSReadResult ReadFITSWithCfitsio(const std::string& name, TFITSHeader& header
     held.Height = height;
     if (!target.Prepare(held)) {
         result.Reason = "there is not enough memory";
+        return result;
+    }
+    if (!SurvivesDecompression(file.F, name)) {
+        result.Reason = "its compressed data is damaged";
         return result;
     }
     bool lost = false;
