@@ -84,43 +84,57 @@ std::string MandatoryFault(const TFITSHeader& header, bool primary, TUnitShape& 
 
 // An optional card that must hold a finite number when present.
 std::string FiniteFault(const TFITSHeader& header, const std::string& keyword) {
-    const std::string* card = FindCard(header, keyword);
-    long double value = 0;
-    if (card && !(CardReal(*card, value) && std::isfinite(value)))
-        return "its " + keyword + " is not a finite number";
+    for (const std::string& card : header) {
+        long double value = 0;
+        if (CardKeyword(card) == keyword && !(CardReal(card, value) && std::isfinite(value)))
+            return "its " + keyword + " is not a finite number";
+    }
     return "";
 }
 
 // An optional integer card; "low" is the least it may hold.
+// Every card of the keyword holds a whole number from low to high: a keyword may stand twice, and
+// cfitsio reads whichever it meets first from where its last search stopped. False too when
+// "required" and there is none. "value" is the last one.
+bool Integers(const TFITSHeader& header, const std::string& keyword, std::int64_t low,
+              std::int64_t high, bool required, std::int64_t& value) {
+    bool found = false;
+    for (const std::string& card : header) {
+        std::int64_t v = 0;
+        if (CardKeyword(card) != keyword) continue;
+        if (!CardInteger(card, v) || v < low || v > high) return false;
+        value = v;
+        found = true;
+    }
+    return found || !required;
+}
+
 std::string IntegerFault(const TFITSHeader& header, const std::string& keyword, std::int64_t low,
                          std::int64_t& value) {
-    const std::string* card = FindCard(header, keyword);
-    if (card && !(CardInteger(*card, value) && value >= low))
+    if (!Integers(header, keyword, low, INT64_MAX, false, value))
         return "its " + keyword + " is not a whole number of at least " + std::to_string(low);
     return "";
 }
 
 // A tile-compressed image, which cfitsio decompresses from the table's own cards.
 std::string CompressedFault(const TFITSHeader& header, TUnitShape& shape) {
-    bool compressed = false;
-    const std::string* flag = FindCard(header, "ZIMAGE");
-    if (!flag || !CardLogical(*flag, compressed) || !compressed) return "";
+    const bool compressed = std::any_of(header.begin(), header.end(), [](const std::string& card) {
+        bool flag = false;
+        return CardKeyword(card) == "ZIMAGE" && CardLogical(card, flag) && flag;
+    });
+    if (!compressed) return "";
     std::int64_t value = 0;
-    const std::string* bitpix = FindCard(header, "ZBITPIX");
-    if (!bitpix || !CardInteger(*bitpix, value) || !IsBitPix(value))
+    if (!Integers(header, "ZBITPIX", -64, 64, true, value) || !IsBitPix(value))
         return "its compressed image's ZBITPIX is missing or not 8, 16, 32, 64, -32 or -64";
-    const std::string* axes = FindCard(header, "ZNAXIS");
-    if (!axes || !CardInteger(*axes, value) || value < 1 || value > MaxCompressedAxes)
+    if (!Integers(header, "ZNAXIS", 1, MaxCompressedAxes, true, value))
         return "its compressed image's ZNAXIS is missing or not a whole number from 1 to " +
                std::to_string(MaxCompressedAxes);
     shape.CompressedAxes = static_cast<int>(value);
     for (int axis = 1; axis <= shape.CompressedAxes; ++axis) {
         const std::string n = std::to_string(axis);
-        const std::string* length = FindCard(header, "ZNAXIS" + n);
-        if (!length || !CardInteger(*length, value) || value < 1)
+        if (!Integers(header, "ZNAXIS" + n, 1, INT64_MAX, true, value))
             return "its compressed image's ZNAXIS" + n + " is missing or not a positive number";
-        if (const std::string* tile = FindCard(header, "ZTILE" + n);
-            tile && !(CardInteger(*tile, value) && value >= 1))
+        if (!Integers(header, "ZTILE" + n, 1, INT64_MAX, false, value))
             return "its compressed image's ZTILE" + n + " is not a positive whole number";
     }
     return "";

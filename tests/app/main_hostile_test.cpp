@@ -4,6 +4,8 @@
 #include "core/fimage.h"
 #include "support/HostileFiles.h"
 
+#include <filesystem>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -34,6 +36,7 @@ TEST_F(MainWindowTest, HostileFilesOpenWithOneMessageAndLeaveTheWindowUsable) {
             EXPECT_EQ(Panel(spHint), "Could not open image.");
         }
     }
+    std::filesystem::create_directory(Files.File("special"));
     for (const TSpecialInput& input : MakeSpecialInputs(Files.File("special"))) {
         SCOPED_TRACE(input.Fault);
         Messages.Clear();

@@ -44,8 +44,8 @@ std::string Padded(std::string text) {
     return text;
 }
 
-// An empty primary unit and a tile-compressed image behind it, its table cards as given.
-void WriteCompressed(const std::string& name, const std::string& tile2) {
+// An empty primary unit and a tile-compressed image behind it, with the ZTILE2 cards given.
+void WriteCompressed(const std::string& name, const std::vector<std::string>& tile2) {
     TCards primary{FITSCard("SIMPLE", "T"), FITSCard("BITPIX", "8"), FITSCard("NAXIS", "0"),
                    FITSCard("EXTEND", "T")};
     TCards table{FITSCard("XTENSION", "'BINTABLE'"),
@@ -61,8 +61,9 @@ void WriteCompressed(const std::string& name, const std::string& tile2) {
                  FITSCard("ZNAXIS", "2"),
                  FITSCard("ZNAXIS1", "4"),
                  FITSCard("ZNAXIS2", "4"),
-                 FITSCard("ZTILE1", "4"),
-                 FITSCard("ZTILE2", tile2)};
+                 FITSCard("ZTILE1", "4")};
+    for (const std::string& tile : tile2)
+        table.push_back(FITSCard("ZTILE2", tile));
     std::vector<std::uint8_t> bytes;
     for (const TCards* unit : {&primary, &table}) {
         for (const std::string& card : *unit)
@@ -156,11 +157,14 @@ TEST(FITSCheck, WhatCfitsioCannotTakeIsRefusedBeforeItSeesTheFile) {
          "unit is read"},
         {"a tile length of 0", dir.File("tile0.fits"),
          "extension 1: its compressed image's ZTILE2 is not a positive whole number"},
+        {"a second tile length of 0", dir.File("tile40.fits"),
+         "extension 1: its compressed image's ZTILE2 is not a positive whole number"},
     };
     std::vector<int> cube(10, 1);
     cube.back() = 2;
     WriteFITSFile(cases[0].name, Axes(cube), std::vector<std::uint8_t>(24));
-    WriteCompressed(cases[1].name, "0");
+    WriteCompressed(cases[1].name, {"0"});
+    WriteCompressed(cases[2].name, {"4", "0"});
     for (const auto& c : cases) {
         TRecordingSink sink;
         TFImage image(sink);
