@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace qv {
 namespace {
@@ -90,9 +91,12 @@ int FindImage(fitsfile* file, TImageHDU& image) {
 int ReadCards(fitsfile* file, TFITSHeader& cards) {
     int status = 0, count = 0;
     char* text = nullptr;
-    if (fits_convert_hdr2str(file, 0, nullptr, 0, &text, &count, &status) != 0) return status;
-    const std::string all(text);
-    fits_free_memory(text, &status);
+    // cfitsio may have allocated the text before it failed; it is freed either way.
+    fits_convert_hdr2str(file, 0, nullptr, 0, &text, &count, &status);
+    const std::string all(status == 0 && text ? text : "");
+    int freed = 0;
+    if (text) fits_free_memory(text, &freed);
+    if (status != 0) return status;
     for (std::size_t at = 0; at + FITSCardBytes <= all.size(); at += FITSCardBytes) {
         std::string card = all.substr(at, FITSCardBytes);
         if (card.compare(0, 8, "END     ") == 0) break;
@@ -252,6 +256,35 @@ private:
 
 std::mutex CfitsioReading;
 
+// Every tile of a compressed image lies in the table's heap, as its row's descriptor says:
+// cfitsio allocates what a descriptor claims before it reads a byte of it.
+bool TilesWithinHeap(fitsfile* file, std::uint64_t fileBytes) {
+    int status = 0;
+    LONGLONG heap = 0, rows = 0, start = 0, dataStart = 0, dataEnd = 0;
+    if (fits_read_key(file, TLONGLONG, "PCOUNT", &heap, nullptr, &status) != 0 ||
+        fits_get_num_rowsll(file, &rows, &status) != 0 ||
+        fits_get_hduaddrll(file, &start, &dataStart, &dataEnd, &status) != 0 || dataEnd < 0 ||
+        static_cast<std::uint64_t>(dataEnd) > fileBytes)
+        return false;
+    for (const char* column : {"COMPRESSED_DATA", "GZIP_COMPRESSED_DATA", "UNCOMPRESSED_DATA"}) {
+        int number = 0, type = 0;
+        LONGLONG repeat = 0, width = 0;
+        status = 0;
+        if (fits_get_colnum(file, CASESEN, const_cast<char*>(column), &number, &status) != 0)
+            continue;
+        if (fits_get_coltypell(file, number, &type, &repeat, &width, &status) != 0) return false;
+        for (LONGLONG row = 1; row <= rows; ++row) {
+            LONGLONG length = 0, offset = 0;
+            if (fits_read_descriptll(file, number, row, &length, &offset, &status) != 0)
+                return false;
+            const LONGLONG bytes = std::abs(type) == TBIT ? (length + 7) / 8 : length * width;
+            if (length < 0 || offset < 0 || offset > heap || length > heap || bytes > heap - offset)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Rows of one plane read and dropped.
 class TDiscardTarget final : public IFITSRowTarget {
 public:
@@ -271,6 +304,10 @@ private:
 bool SurvivesDecompression(fitsfile* opened, const std::string& name) {
     int status = 0;
     if (!fits_is_compressed_image(opened, &status)) return true;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0 ||
+        !TilesWithinHeap(opened, static_cast<std::uint64_t>(st.st_size)))
+        return false;
     constexpr int Seconds = 300;
     const TChildOutcome outcome = RunInChild(
         [&name] {
