@@ -8,6 +8,8 @@
 
 #include <FreeImage.h>
 #include <QApplication>
+#include <QFileDialog>
+#include <QPointer>
 #include <QSettings>
 #include <QTimer>
 #include <functional>
@@ -34,6 +36,44 @@ template <class T> void WhenShown(std::function<void(T*)> action, const char* na
             timer->deleteLater();
             action(window);
         }
+    });
+    timer->start();
+}
+
+// Presses Open or Save in the next file dialog (of that name) as a user does, once the file is
+// chosen: "look" runs once when the dialog shows, then "choose" picks the file and
+// QFileDialog::accept is pressed. The dialog lists its folder in the background and may clear
+// the name box when the listing arrives, so the choice is made again, every 10 ms, until the
+// dialog holds it, and the press repeated until the dialog closes.
+inline void AcceptNextFileDialog(std::function<void(QFileDialog*)> choose,
+                                 const char* name = nullptr,
+                                 std::function<void(QFileDialog*)> look = {}) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    auto dialog = std::make_shared<QPointer<QFileDialog>>();
+    auto pressing = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, choose, look, name, dialog, pressing] {
+        if (*pressing) return;
+        if (!*dialog) {
+            QFileDialog* shown = VisibleTopLevel<QFileDialog>(name);
+            if (!shown) return;
+            *dialog = shown;
+            if (look) look(shown);
+            choose(shown);
+            return;
+        }
+        if (!(*dialog)->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
+        if ((*dialog)->selectedFiles().isEmpty()) {
+            choose(dialog->data());
+            return;
+        }
+        *pressing = true;
+        static_cast<QDialog*>(dialog->data())->accept(); // QFileDialog::accept, as its button
+        *pressing = false;
     });
     timer->start();
 }

@@ -69,9 +69,8 @@ template <class P, TMakeProcess<P> Make> void SessionRun(TfrmMain& w, const P& p
     TWindowSide side(w);
     TAdjustSessionOf<P, Make> session(side.Host, side.Dispatcher, 0x70);
     bool ended = false;
-    side.Dispatcher.SetHandler([&](int message, std::uintptr_t) {
-        ended = ended || session.HandleMessage(message);
-    });
+    side.Dispatcher.SetHandler(
+        [&](int message, std::uintptr_t) { ended = ended || session.HandleMessage(message); });
     ASSERT_TRUE(session.Show());
     ASSERT_TRUE(session.Ok(params));
     ASSERT_TRUE(Wait(ended));
@@ -98,9 +97,8 @@ void BriCon(TfrmMain& w, const TRecipeStep& step) {
     TWindowSide side(w);
     TBriConSession session(side.Host, side.Dispatcher);
     bool ended = false;
-    side.Dispatcher.SetHandler([&](int message, std::uintptr_t) {
-        ended = ended || session.HandleMessage(message);
-    });
+    side.Dispatcher.SetHandler(
+        [&](int message, std::uintptr_t) { ended = ended || session.HandleMessage(message); });
     ASSERT_TRUE(session.Show());
     session.StartApply(RecordOf<TBriConParams>(step));
     ASSERT_TRUE(Wait(ended));
@@ -121,7 +119,8 @@ template <TDeconvMethod Method> void Deconv(TfrmMain& w, const TRecipeStep& step
     side.Dispatcher.SetHandler(nullptr);
 }
 
-template <class P, TSizeChange (*Make)(const P&)> void SizeChange(TfrmMain& w, const TRecipeStep& step) {
+template <class P, TSizeChange (*Make)(const P&)>
+void SizeChange(TfrmMain& w, const TRecipeStep& step) {
     TWindowSide side(w);
     ASSERT_TRUE(RunSizeChange(side.Host, side.Dispatcher, Make(RecordOf<P>(step))));
 }
@@ -190,7 +189,8 @@ const TCase Cases[] = {
     {"median 5", TKindFile::Grey16},
     {"median 3:mean", TKindFile::RGB24},
     {"convolution kernel=0,0,0,0,0,0,1,2,1,0,0,2,4,2,0,0,1,2,1,0,0,0,0,0,0", TKindFile::Grey16},
-    {"custom-filter kernel=0,0,0,0,0,0,0,-1,0,0,0,-1,5,-1,0,0,0,-1,0,0,0,0,0,0,0", TKindFile::RGB24},
+    {"custom-filter kernel=0,0,0,0,0,0,0,-1,0,0,0,-1,5,-1,0,0,0,-1,0,0,0,0,0,0,0",
+     TKindFile::RGB24},
     {"adaptive 300:1.5", TKindFile::Grey16},
     {"unsharp-mask 2:3", TKindFile::Grey16},
     {"fft-filter butterworth-lowpass:20:1:2", TKindFile::Grey16},
@@ -231,7 +231,8 @@ void FrameFiles(const std::string& folder) {
 }
 
 std::string InFolder(std::string line, const std::string& folder) {
-    for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;) line.replace(at, 5, folder);
+    for (std::size_t at; (at = line.find("{dir}")) != std::string::npos;)
+        line.replace(at, 5, folder);
     return line;
 }
 
@@ -277,7 +278,8 @@ TEST_F(MainBatchTest, EveryCommandInTheWindowEqualsTheBatchRun) {
         EXPECT_NE(expected, before);
         EXPECT_TRUE(expected == Samples(batchFile)) << "the samples differ";
     }
-    for (const auto& command : RecipeCommands()) EXPECT_TRUE(covered.count(command->Name)) << command->Name;
+    for (const auto& command : RecipeCommands())
+        EXPECT_TRUE(covered.count(command->Name)) << command->Name;
 }
 
 TEST_F(MainBatchTest, ADialogsOkIsRecordedAndUndoTakesItBack) {
@@ -301,11 +303,10 @@ TEST_F(MainBatchTest, ADialogsOkIsRecordedAndUndoTakesItBack) {
     EXPECT_EQ(HistoryEntries(w.Image()->Header), w.RecordedCommands());
 
     // File > Save Recipe..., its file dialog answered with a name without the extension.
-    WhenShown<QFileDialog>(
+    AcceptNextFileDialog(
         [&](QFileDialog* dialog) {
             dialog->setDirectory(QString::fromStdString(Files.Path().string()));
             dialog->selectFile(QStringLiteral("made"));
-            static_cast<QDialog*>(dialog)->accept();
         },
         "SaveRecipeDialog");
     ASSERT_TRUE(w.Action("acnFileSaveRecipe")->isEnabled());

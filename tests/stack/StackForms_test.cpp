@@ -26,11 +26,10 @@ constexpr int W = 4, H = 2;
 
 // Accepts the next open dialog with the file chosen.
 void ChooseInNextOpenDialog(const std::string& name) {
-    WhenShown<QFileDialog>([name](QFileDialog* dialog) {
+    AcceptNextFileDialog([name](QFileDialog* dialog) {
         const std::filesystem::path path(name);
         dialog->setDirectory(QString::fromStdString(path.parent_path().string()));
         dialog->selectFile(QString::fromStdString(path.filename().string()));
-        static_cast<QDialog*>(dialog)->accept();
     });
 }
 
