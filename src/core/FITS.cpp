@@ -412,8 +412,7 @@ bool IsSupported(int bitpix) {
 }
 
 std::size_t DataOffset(int cards) {
-    const std::size_t bytes = static_cast<std::size_t>(cards) * FITSCardBytes;
-    return (bytes + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
+    return FITSRecordsBytes(static_cast<std::uint64_t>(cards) * FITSCardBytes);
 }
 
 // Checks what the header promises against the file before anything is allocated. True when
@@ -622,6 +621,11 @@ long double GetFloatKeyword(IMessageSink& sink, const TFITSHeader& header,
         }
     }
     return result;
+}
+
+std::uint64_t FITSRecordsBytes(std::uint64_t bytes) {
+    const std::uint64_t records = bytes / FITSRecordBytes + (bytes % FITSRecordBytes != 0);
+    return records > UINT64_MAX / FITSRecordBytes ? UINT64_MAX : records * FITSRecordBytes;
 }
 
 bool CardInteger(const std::string& card, std::int64_t& value) {

@@ -26,6 +26,10 @@ using TFITSHeader = std::vector<std::string>;
 constexpr int FITSRecordBytes = 2880;
 constexpr int FITSCardBytes = 80;
 
+// Bytes rounded up to whole records, as headers and data are stored; a size too large for that
+// comes back as the largest size.
+std::uint64_t FITSRecordsBytes(std::uint64_t bytes);
+
 // Reads 80-byte cards up to and including END (or to the end of the file). Returns the number of
 // cards read, or -1 when the file cannot be opened; "header" holds what was read.
 int ReadFITSHeader(IMessageSink& sink, const std::string& name, TFITSHeader& header);

@@ -343,12 +343,9 @@ bool PlaneCopy(const std::string& name, std::vector<char>& bytes) {
                                static_cast<std::uint64_t>(std::max(layout.Width, 0)) *
                                static_cast<std::uint64_t>(std::max(layout.Height, 0));
     const std::uint64_t offset =
-        (static_cast<std::uint64_t>(cards) * FITSCardBytes + FITSRecordBytes - 1) /
-        FITSRecordBytes * FITSRecordBytes;
-    const std::uint64_t headerBytes =
-        (plane.size() * FITSCardBytes + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
-    const std::uint64_t total =
-        headerBytes + (data + FITSRecordBytes - 1) / FITSRecordBytes * FITSRecordBytes;
+        FITSRecordsBytes(static_cast<std::uint64_t>(cards) * FITSCardBytes);
+    const std::uint64_t headerBytes = FITSRecordsBytes(plane.size() * FITSCardBytes);
+    const std::uint64_t total = headerBytes + FITSRecordsBytes(data);
     if (!MemoryShortfall(total, MemoryBudgetBytes()).empty()) return false;
     std::ifstream file(name, std::ios::binary);
     bytes.assign(total, '\0');

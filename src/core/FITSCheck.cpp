@@ -175,11 +175,6 @@ std::uint64_t DataBytes(const TUnitShape& shape) {
     return bytes >> 64 ? UINT64_MAX : static_cast<std::uint64_t>(bytes);
 }
 
-std::uint64_t Padded(std::uint64_t bytes) {
-    const std::uint64_t records = bytes / FITSRecordBytes + (bytes % FITSRecordBytes != 0);
-    return records > UINT64_MAX / FITSRecordBytes ? UINT64_MAX : records * FITSRecordBytes;
-}
-
 std::string Named(int unit, const std::string& fault) {
     return unit == 0 ? fault : "extension " + std::to_string(unit) + ": " + fault;
 }
@@ -200,8 +195,9 @@ template <class TVisit> std::string Walk(const std::string& name, TVisit visit) 
             return Named(unit, fault);
         if (CardKeyword(header.back()) != "END") return Named(unit, "its header has no END card");
         visit(shape);
-        const std::uint64_t headerBytes = Padded(static_cast<std::uint64_t>(cards) * FITSCardBytes);
-        const std::uint64_t dataBytes = Padded(DataBytes(shape));
+        const std::uint64_t headerBytes =
+            FITSRecordsBytes(static_cast<std::uint64_t>(cards) * FITSCardBytes);
+        const std::uint64_t dataBytes = FITSRecordsBytes(DataBytes(shape));
         if (dataBytes > size || headerBytes + dataBytes > size - offset) break;
         offset += headerBytes + dataBytes;
     }
