@@ -45,30 +45,41 @@ template <class T> void WhenShown(std::function<void(T*)> action, const char* na
 // QFileDialog::accept is pressed. The dialog lists its folder in the background and may clear
 // the name box when the listing arrives, so the choice is made again, every 10 ms, until the
 // dialog holds it, and the press repeated until the dialog closes.
+// QFileDialog::selectFile leaves the name box alone while it has the focus, which it takes when
+// the dialog becomes active: the focus is taken away first so that the choice shows.
+inline void ChooseInFileDialog(const std::function<void(QFileDialog*)>& choose,
+                               QFileDialog* dialog) {
+    if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
+    choose(dialog);
+}
+
 inline void AcceptNextFileDialog(std::function<void(QFileDialog*)> choose,
                                  const char* name = nullptr,
                                  std::function<void(QFileDialog*)> look = {}) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     auto dialog = std::make_shared<QPointer<QFileDialog>>();
+    auto found = std::make_shared<bool>(false);
     auto pressing = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [timer, choose, look, name, dialog, pressing] {
+    QObject::connect(timer, &QTimer::timeout, [timer, choose, look, name, dialog, found, pressing] {
         if (*pressing) return;
-        if (!*dialog) {
+        if (!*found) {
             QFileDialog* shown = VisibleTopLevel<QFileDialog>(name);
             if (!shown) return;
             *dialog = shown;
+            *found = true;
             if (look) look(shown);
-            choose(shown);
+            ChooseInFileDialog(choose, shown);
             return;
         }
-        if (!(*dialog)->isVisible()) {
+        // Once its dialog has gone, the timer must not take the next test's dialog for its own.
+        if (!*dialog || !(*dialog)->isVisible()) {
             timer->stop();
             timer->deleteLater();
             return;
         }
         if ((*dialog)->selectedFiles().isEmpty()) {
-            choose(dialog->data());
+            ChooseInFileDialog(choose, dialog->data());
             return;
         }
         *pressing = true;

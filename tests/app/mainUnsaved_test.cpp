@@ -90,9 +90,8 @@ TEST_F(MainUnsavedTest, SaveFromTheQuestionWritesTheFileBeforeClosing) {
     }
     {
         TAnswer answer(QMessageBox::Save);
-        WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        AcceptNextFileDialog([&](QFileDialog* dialog) {
             dialog->selectFile(QString::fromStdString(target));
-            static_cast<QDialog*>(dialog)->accept();
         });
         w.close();
         EXPECT_EQ(answer.Asked, 1);

@@ -111,14 +111,17 @@ TEST_F(MainWindowTest, SaveDialogOffersTheKindsFormatsAndDefaultsToJPEG) {
     QStringList offered;
     QString openedIn;
     const std::string folder = Files.Path().string();
-    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), "Save");
-        offered = dialog->nameFilters();
-        openedIn = dialog->directory().absolutePath();
-        dialog->setDirectory(QString::fromStdString(folder));
-        dialog->selectFile(QStringLiteral("noext"));
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its Save button
-    });
+    AcceptNextFileDialog(
+        [&](QFileDialog* dialog) {
+            dialog->setDirectory(QString::fromStdString(folder));
+            dialog->selectFile(QStringLiteral("noext"));
+        },
+        nullptr,
+        [&](QFileDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Save");
+            offered = dialog->nameFilters();
+            openedIn = dialog->directory().absolutePath();
+        });
     // A grey picture cannot go into a JPEG: refused, named, before the JPEG options open.
     bool optionsShown = false;
     QTimer watch;

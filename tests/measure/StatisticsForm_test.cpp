@@ -127,17 +127,18 @@ TEST_F(StatisticsFormTest, SaveReplacesAnExistingFileWithoutAQuestion) {
     const std::string name = Files.File("old.csv");
     WriteAll(name, "old contents\n");
     bool asked = false;
-    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-        // A question would show inside accept(); this answers it, and dies with the dialog.
-        QTimer::singleShot(0, dialog, [&] {
-            if (auto* box = VisibleTopLevel<QMessageBox>()) {
-                asked = true;
-                box->button(QMessageBox::Yes)->click();
-            }
-        });
-        dialog->selectFile(QString::fromStdString(name));
-        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as its Save button
+    // A question would show inside accept(); this answers it.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = VisibleTopLevel<QMessageBox>()) {
+            asked = true;
+            box->button(QMessageBox::Yes)->click();
+        }
     });
+    watch.start();
+    AcceptNextFileDialog(
+        [&](QFileDialog* dialog) { dialog->selectFile(QString::fromStdString(name)); });
     form->btnSave->click();
     EXPECT_FALSE(asked);
     EXPECT_EQ(ReadAll(name).substr(0, 9), "grey.tif,");
