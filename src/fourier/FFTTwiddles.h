@@ -1,10 +1,9 @@
 #pragma once
-// The twiddle factors of the radix-2 transform. Each butterfly stage s (half-size L = 2^s) has one
-// table entry w_s = e^(∓iπ/L) in single precision (minus sign forward, plus inverse); the factor
-// of butterfly j of the stage is u_j, made by the recurrence u_0 = 1, u_(j+1) = u_j · w_s with
-// every product and sum rounded to single precision. The recurrence's values do not depend on the
-// transform's length, so they are made once for the longest transform and only read afterwards:
-// every transform gets the same factors as if it ran the recurrence itself.
+// The twiddle factors of the radix-2 transform. The factor of butterfly j of stage s (half-size
+// L = 2^s) is u_j = e^(∓iπj/L) (minus sign forward, plus inverse), each part computed in double
+// precision and rounded once to single precision, so that every factor is as close to the true
+// one as single precision allows whatever the transform's length. A factor depends only on j/L,
+// so the factors are made once for the longest transform and only read afterwards.
 #include <cstddef>
 
 namespace qv {
@@ -26,8 +25,6 @@ inline TFFTComplex Multiply(TFFTComplex a, TFFTComplex b) {
 }
 
 struct TFFTTwiddles {
-    // w_s for s = 0 … FFTTableStages - 1.
-    TFFTComplex Table[FFTTableStages];
     // u_j of stage s at (2^s - 1) + j, j < 2^s; real and imaginary parts apart, so that one
     // factor can be broadcast over many transforms.
     const float* Re = nullptr;

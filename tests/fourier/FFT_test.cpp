@@ -1,7 +1,7 @@
-// The transform against the radix-2 recurrence written out here (bit for bit, every instruction
-// set), against a plain discrete Fourier transform in double precision (within single-precision
-// rounding), and the cases callers rely on: constants, impulses, the centre shift, round trips,
-// padding.
+// The transform against a plain transform in double precision written here (its error beside
+// that of the exact spectrum rounded to single precision), every kernel set against FFT1D (bit for
+// bit), round trips of 16-bit frames at every side, and the cases callers rely on: constants,
+// impulses, the centre shift, padding.
 #include "fourier/FFT.h"
 #include "fourier/FFTKernels.h"
 #include "fourier/PadPlane.h"
@@ -20,44 +20,89 @@ namespace {
 
 using TComplexRow = std::vector<std::complex<float>>;
 
-// The butterfly recurrence as the engine's contract states it, one transform of n = 2^stages.
-void ReferenceFFT(TFFTDirection direction, int stages, std::complex<float>* a) {
-    const int n = 1 << stages;
-    for (int i = 0; i < n; ++i) {
-        int r = 0;
-        for (int b = 0; b < stages; ++b)
-            if (i & (1 << b)) r |= 1 << (stages - 1 - b);
+template <class C> void BitReverse(C* a, int n) {
+    for (int i = 0, r = 0; i < n; ++i) {
         if (i < r) std::swap(a[i], a[r]);
+        int bit = n >> 1;
+        for (; r & bit; bit >>= 1)
+            r ^= bit;
+        r |= bit;
     }
-    for (int s = 0, L = 1; L < n; ++s, L *= 2) {
-        const TFFTComplex w = FFTTwiddles(direction).Table[s];
-        float ur = 1, ui = 0;
+}
+
+// The one-dimensional forward transform in double precision, each factor straight from the
+// library's cosine and sine: its error is some 10^-16 of the spectrum's size, nothing beside
+// single precision's 6·10^-8, so it stands for the exact spectrum.
+void DoubleFFT(int stages, std::complex<double>* a) {
+    const int n = 1 << stages;
+    BitReverse(a, n);
+    for (int L = 1; L < n; L *= 2)
         for (int j = 0; j < L; ++j) {
-            for (int k = j; k <= n - 1; k += 2 * L) {
-                const float br = a[k + L].real(), bi = a[k + L].imag();
-                const float tr = ur * br - ui * bi;
-                const float ti = ui * br + ur * bi;
-                a[k + L] = {a[k].real() - tr, a[k].imag() - ti};
-                a[k] = {a[k].real() + tr, a[k].imag() + ti};
+            const std::complex<double> u = std::polar(1.0, -std::numbers::pi * j / L);
+            for (int k = j; k < n; k += 2 * L) {
+                const std::complex<double> t = u * a[k + L];
+                a[k + L] = a[k] - t;
+                a[k] += t;
             }
-            const float vr = ur * w.Re - ui * w.Im;
-            const float vi = ui * w.Re + ur * w.Im;
-            ur = vr;
-            ui = vi;
         }
-    }
-    if (direction == TFFTDirection::Inverse) {
-        const float scale = 1.0f / static_cast<float>(n);
-        for (int i = 0; i < n; ++i)
-            a[i] = {a[i].real() * scale, a[i].imag() * scale};
-    }
+}
+
+// A textbook single-precision transform, the measure of the accuracy single precision allows:
+// radix 2 by decimation in frequency (so its roundings fall otherwise than the engine's), each
+// factor the double-precision value rounded once.
+void SingleFFT(int stages, std::complex<float>* a) {
+    const int n = 1 << stages;
+    for (int L = n / 2; L >= 1; L /= 2)
+        for (int j = 0; j < L; ++j) {
+            const std::complex<float> u(std::polar(1.0, -std::numbers::pi * j / L));
+            for (int k = j; k < n; k += 2 * L) {
+                const std::complex<float> difference = a[k] - a[k + L];
+                a[k] += a[k + L];
+                a[k + L] = difference * u;
+            }
+        }
+    BitReverse(a, n);
 }
 
 int Log2(int n) {
     return std::countr_zero(static_cast<unsigned>(n));
 }
 
-// Rows, then columns, through the reference: the spectrum (forward) or the real result and the
+// The spectrum of a w x h plane of samples through a one-dimensional transform fft(stages, line)
+// over the rows, then the columns.
+template <class C, class F> std::vector<C> RowsThenColumns(int w, int h, const float* data, F fft) {
+    std::vector<C> spectrum(data, data + static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        fft(Log2(w), spectrum.data() + static_cast<std::size_t>(y) * w);
+    std::vector<C> column(static_cast<std::size_t>(h));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y)
+            column[y] = spectrum[static_cast<std::size_t>(y) * w + x];
+        fft(Log2(h), column.data());
+        for (int y = 0; y < h; ++y)
+            spectrum[static_cast<std::size_t>(y) * w + x] = column[y];
+    }
+    return spectrum;
+}
+
+// The sum of the squared differences of a spectrum from the exact one.
+double SquaredError(const std::complex<float>* got,
+                    const std::vector<std::complex<double>>& exact) {
+    double sum = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i)
+        sum += std::norm(std::complex<double>(got[i]) - exact[i]);
+    return sum;
+}
+
+// A 16-bit frame: whole levels 0 … 65535, uniformly.
+void FillSixteenBit(TDataContainer& plane, std::mt19937& random) {
+    std::uniform_int_distribution<int> level(0, 65535);
+    const std::size_t n = static_cast<std::size_t>(plane.Width()) * plane.Height();
+    for (std::size_t i = 0; i < n; ++i)
+        plane.Data()[i] = static_cast<float>(level(random));
+}
+
+// Rows, then columns, through FFT1D: the spectrum (forward) or the real result and the
 // row-transformed spectrum the inverse leaves behind.
 struct TReference2D {
     TComplexRow Spectrum;
@@ -66,18 +111,14 @@ struct TReference2D {
 
 TReference2D Reference2D(TFFTDirection direction, int w, int h, TComplexRow spectrum) {
     TComplexRow line;
-    for (int y = 0; y < h; ++y) {
-        line.assign(spectrum.begin() + static_cast<std::ptrdiff_t>(y) * w,
-                    spectrum.begin() + static_cast<std::ptrdiff_t>(y + 1) * w);
-        ReferenceFFT(direction, Log2(w), line.data());
-        std::copy(line.begin(), line.end(), spectrum.begin() + static_cast<std::ptrdiff_t>(y) * w);
-    }
+    for (int y = 0; y < h; ++y)
+        FFT1D(direction, Log2(w), spectrum.data() + static_cast<std::ptrdiff_t>(y) * w);
     TReference2D out{spectrum, std::vector<float>(static_cast<std::size_t>(w) * h)};
     for (int x = 0; x < w; ++x) {
         line.resize(static_cast<std::size_t>(h));
         for (int y = 0; y < h; ++y)
             line[y] = spectrum[static_cast<std::size_t>(y) * w + x];
-        ReferenceFFT(direction, Log2(h), line.data());
+        FFT1D(direction, Log2(h), line.data());
         for (int y = 0; y < h; ++y) {
             if (direction == TFFTDirection::Forward)
                 out.Spectrum[static_cast<std::size_t>(y) * w + x] = line[y];
@@ -113,44 +154,62 @@ template <class A, class B> long long FirstDifference(std::size_t n, A a, B b) {
     return -1;
 }
 
-TEST(FFT, TheTableHoldsTheNearestSinglesOfEachStagesHalfTurn) {
+// Each factor e^(∓iπj/L) within half a unit in the last place of single precision of the true
+// value (computed here in long double), and the quarter turn j = L/2 exactly ∓i.
+TEST(FFT, EveryFactorIsTheTrueOneRoundedToSinglePrecision) {
+    const auto within = [](float got, long double truth) {
+        const float ulp = std::nextafter(std::fabs(got), INFINITY) - std::fabs(got);
+        return std::fabs(static_cast<long double>(got) - truth) <= 0.5L * ulp + 1e-15L;
+    };
     for (TFFTDirection direction : {TFFTDirection::Forward, TFFTDirection::Inverse}) {
-        const float sign = direction == TFFTDirection::Forward ? -1.0f : 1.0f;
+        const long double sign = direction == TFFTDirection::Forward ? -1 : 1;
         const TFFTTwiddles& tw = FFTTwiddles(direction);
-        EXPECT_EQ(tw.Table[0].Re, -1.0f);
-        EXPECT_EQ(tw.Table[0].Im, 0.0f);
-        EXPECT_EQ(tw.Table[1].Re, 0.0f);
-        EXPECT_EQ(tw.Table[1].Im, sign);
-        EXPECT_EQ(tw.Table[2].Re, 0.70710677f);
-        EXPECT_EQ(tw.Table[2].Im, sign * 0.70710677f);
-        for (int s = 2; s < FFTTableStages; ++s) {
-            const double angle = std::numbers::pi / (1 << s);
-            EXPECT_EQ(tw.Table[s].Re, static_cast<float>(std::cos(angle))) << s;
-            EXPECT_EQ(tw.Table[s].Im, sign * static_cast<float>(std::sin(angle))) << s;
+        for (int s = 0; s < FFTTableStages; ++s) {
+            const int L = 1 << s;
+            const float* re = tw.Re + TFFTTwiddles::Offset(s);
+            const float* im = tw.Im + TFFTTwiddles::Offset(s);
+            for (int j = 0; j < L; ++j) {
+                const long double angle = std::numbers::pi_v<long double> * j / L;
+                ASSERT_TRUE(within(re[j], std::cos(angle))) << "stage " << s << " j " << j;
+                ASSERT_TRUE(within(im[j], sign * std::sin(angle))) << "stage " << s << " j " << j;
+            }
+            if (L >= 2) {
+                EXPECT_EQ(re[L / 2], 0.0f) << s;
+                EXPECT_EQ(im[L / 2], static_cast<float>(sign)) << s;
+            }
         }
     }
 }
 
-TEST(FFT, OneDimensionalTransformIsTheRecurrenceBitForBit) {
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    for (TFFTDirection direction : {TFFTDirection::Forward, TFFTDirection::Inverse})
-        for (int stages = 0; stages <= FFTTableStages; ++stages) {
-            TComplexRow a(std::size_t{1} << stages);
-            for (auto& c : a)
-                c = {value(random), value(random)};
-            TComplexRow expected = a;
-            ReferenceFFT(direction, stages, expected.data());
-            FFT1D(direction, stages, a.data());
-            const auto at = FirstDifference(
-                2 * a.size(), [&](std::size_t i) { return reinterpret_cast<float*>(a.data())[i]; },
-                [&](std::size_t i) { return reinterpret_cast<float*>(expected.data())[i]; });
-            EXPECT_EQ(at, -1) << "stages " << stages;
+// The forward transform is as accurate as single precision allows. Criterion: over 16-bit frames,
+// the root-sum-square difference of the engine's spectrum from the exact one (double precision)
+// is at most twice that of the textbook single-precision transform above, for every length from
+// 1 to 16384 along the rows and along the columns and for squares. Short lengths sum the errors of
+// several frames, so that chance in a few roundings does not decide.
+TEST(FFT, ForwardTransformIsWithinTwiceTheErrorOfAStandardSinglePrecisionTransform) {
+    std::vector<std::pair<int, int>> sizes;
+    for (int side = 1; side <= FFTMaxSide; side *= 2)
+        sizes.insert(sizes.end(), {{side, 1}, {1, side}});
+    sizes.insert(sizes.end(), {{64, 64}, {512, 128}, {1024, 1024}});
+    std::mt19937 random(5);
+    for (const auto& [w, h] : sizes) {
+        double engine = 0, standard = 0;
+        for (int frame = 0; frame < std::max(1, FFTMaxSide / (w * h)); ++frame) {
+            TDataContainer plane(w, h);
+            ASSERT_TRUE(plane.Ok());
+            FillSixteenBit(plane, random);
+            const auto exact = RowsThenColumns<std::complex<double>>(w, h, plane.Data(), DoubleFFT);
+            const auto single = RowsThenColumns<std::complex<float>>(w, h, plane.Data(), SingleFFT);
+            ASSERT_TRUE(ForwardFFT2D(plane));
+            engine += SquaredError(plane.Spectrum(), exact);
+            standard += SquaredError(single.data(), exact);
         }
+        EXPECT_LE(std::sqrt(engine), 2 * std::sqrt(standard)) << w << " x " << h;
+    }
 }
 
 // Every kernel set over sizes below, at and above its lane count, square and not.
-TEST(FFT, TwoDimensionalTransformsAreTheRowsThenColumnsRecurrenceBitForBit) {
+TEST(FFT, EveryKernelSetIsFFT1DOverRowsThenColumnsBitForBit) {
     const std::pair<int, int> sizes[] = {{1, 1},   {2, 1},     {1, 8},   {4, 4},    {8, 16},
                                          {16, 8},  {32, 2},    {64, 64}, {128, 32}, {256, 1024},
                                          {2, 512}, {16384, 2}, {4, 8192}};
@@ -218,27 +277,31 @@ TEST(FFT, ForwardTransformMatchesThePlainDiscreteTransform) {
     }
 }
 
-TEST(FFT, RoundTripsGiveThePlaneBackForEverySizeUpTo4096) {
+// A 16-bit frame comes back exactly once rounded to whole levels, at every side the engine takes:
+// squares up to 2048, and each longer side against a short one (2^20 samples), both ways round.
+TEST(FFT, RoundTripsGiveSixteenBitFramesBackExactlyAtEverySide) {
     std::vector<std::pair<int, int>> sizes;
-    for (int side = 1; side <= 4096; side *= 2)
+    for (int side = 1; side <= 2048; side *= 2)
         sizes.emplace_back(side, side);
-    sizes.insert(sizes.end(), {{64, 4096}, {4096, 64}, {2, 1}, {1, 2}, {8, 256}});
+    for (int side = 4096; side <= FFTMaxSide; side *= 2)
+        sizes.insert(sizes.end(), {{side, (1 << 20) / side}, {(1 << 20) / side, side}});
+    sizes.insert(sizes.end(), {{FFTMaxSide, 1}, {2, FFTMaxSide}});
     std::mt19937 random(4);
     for (const auto& [w, h] : sizes) {
         TDataContainer plane(w, h);
         ASSERT_TRUE(plane.Ok());
-        FillRandom(plane, random);
+        FillSixteenBit(plane, random);
         const std::vector<float> before(plane.Data(),
-                                        plane.Data() + plane.Width() * plane.Height());
+                                        plane.Data() + static_cast<std::size_t>(w) * h);
         ASSERT_TRUE(ForwardFFT2D(plane));
         ASSERT_TRUE(InverseFFT2D(plane));
-        // The factors of a stage come from the recurrence u = u·w, whose error grows with j up
-        // to the stage's half-size: the round trip is good to about (W + H) units of rounding.
-        const float tolerance = 1000.0f * (w + h) * 6e-8f;
+        std::size_t wrong = 0;
         float worst = 0;
-        for (std::size_t i = 0; i < before.size(); ++i)
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            wrong += std::nearbyint(plane.Data()[i]) != before[i];
             worst = std::max(worst, std::fabs(plane.Data()[i] - before[i]));
-        EXPECT_LE(worst, tolerance) << w << " x " << h;
+        }
+        EXPECT_EQ(wrong, 0u) << w << " x " << h << ": off by up to " << worst;
     }
 }
 
