@@ -2,8 +2,7 @@
 
 #include "PSF.h"
 #include "core/DataContainerUndo.h"
-#include "fourier/FFT.h"
-#include "fourier/PadPlane.h"
+#include "fourier/TransformLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,11 +127,8 @@ bool TDeconvSession::StartRun(const TDeconvParams& params) {
     if (FState != TDeconvState::Idle) return false;
     const TFImage& image = FHost.CurrentImage();
     // Sides beyond the largest transform cannot be deconvolved at all.
-    if (!IsFFTSide(RoundUpToPowerOfTwo(image.Width)) ||
-        !IsFFTSide(RoundUpToPowerOfTwo(image.Height))) {
-        ShowError(FHost.Messages(), "This image is too large for this command: its width and "
-                                    "height must not exceed " +
-                                        std::to_string(FFTMaxSide) + " pixels.");
+    if (!FitsTransform(image.Width, image.Height)) {
+        ShowError(FHost.Messages(), TransformLimitMessage());
         return false;
     }
     if (!MemoryFits(FHost, DeconvNeed(FMethod, image.Width, image.Height, !image.IsGrey)))

@@ -2,7 +2,7 @@
 
 #include "FrequencyFilter.h"
 #include "core/ThreadHelper.h"
-#include "fourier/FFT.h"
+#include "fourier/TransformLimit.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,9 +78,7 @@ bool FrequencyCommandFits(const TImageFacts& facts) {
 bool FrequencyRunPossible(IAdjustHost& host) {
     const TImageFacts facts = FactsOf(host.CurrentImage());
     if (!FitsTransform(facts.Width, facts.Height)) {
-        ShowError(host.Messages(), "This image is too large for this command: its width and "
-                                   "height must not exceed " +
-                                       std::to_string(FFTMaxSide) + " pixels.");
+        ShowError(host.Messages(), TransformLimitMessage());
         return false;
     }
     if (!FrequencyCommandFits(facts)) {

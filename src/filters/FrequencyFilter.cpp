@@ -10,11 +10,6 @@
 
 namespace qv {
 
-bool FitsTransform(int width, int height) {
-    return width > 0 && height > 0 && RoundUpToPowerOfTwo(width) <= FFTMaxSide &&
-           RoundUpToPowerOfTwo(height) <= FFTMaxSide;
-}
-
 TFrequencyWork::TFrequencyWork(int width, int height, bool colour) {
     if (!FitsTransform(width, height)) return;
     try {

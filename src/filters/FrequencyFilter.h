@@ -11,6 +11,7 @@
 // run without it changes nothing; a cancelled run leaves its planes partly computed.
 #include "core/DataContainer.h"
 #include "core/Progress.h"
+#include "fourier/TransformLimit.h"
 
 #include <functional>
 #include <memory>
@@ -35,9 +36,6 @@ private:
     std::unique_ptr<TDataContainer> FChannel;
     bool FOk = false;
 };
-
-// True when both sides of a width x height image pad to sides the transform takes.
-bool FitsTransform(int width, int height);
 
 struct TFrequencySteps {
     // The gain at offset (du, dv) from the centre of the padded spectrum, du, dv ≥ 0 (the gain

@@ -21,6 +21,7 @@
 #include "filters/MedianCommand.h"
 #include "filters/UnsharpCommand.h"
 #include "filters/UnsharpMask.h"
+#include "fourier/TransformLimit.h"
 #include "geometry/Resize.h"
 #include "geometry/Rotate.h"
 #include "geometry/SizeChange.h"
@@ -53,6 +54,27 @@ std::unique_ptr<TRecipeCommand> PlaneCommand(std::string_view name, std::string_
                                              typename TTypedCommand<P>::TCheck check = {}) {
     return Command<P>(name, action, std::move(fields), RunPlaneCommand<P, Make>,
                       CommandNeed<P, Make>, std::move(check));
+}
+
+// A command through the Fourier transform: an image beyond the transform's longest side is
+// refused with the limit named. Its need is then nothing, so that the memory check lets the run
+// say why rather than ask for the memory of an impossible run.
+template <class P>
+std::unique_ptr<TRecipeCommand>
+TransformCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
+                 typename TTypedCommand<P>::TRun run, typename TTypedCommand<P>::TNeed need) {
+    return Command<P>(
+        name, action, std::move(fields),
+        [run](const P& params, TFImage& image, const TProgress& progress, TRunContext& context) {
+            if (!FitsTransform(image.Width, image.Height)) {
+                context.Error = TransformLimitReason();
+                return false;
+            }
+            return run(params, image, progress, context);
+        },
+        [need](const P& params, const TImageFacts& facts) {
+            return FitsTransform(facts.Width, facts.Height) ? need(params, facts) : 0;
+        });
 }
 
 template <class P> std::string Invalid(const P& params, const char* text) {
@@ -283,7 +305,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         std::vector<TField<TUnsharpParams>>{Number("radius", &TUnsharpParams::Radius, 1, 20),
                                             Number("amount", &TUnsharpParams::Amount, 0, 40)},
         [](const TUnsharpParams& p) { return Invalid(p, "the parameters are not valid"); }));
-    table.push_back(PlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>(
+    table.push_back(TransformCommand<TFFTFilterParams>(
         "fft-filter", "acnProcessFFTFilter",
         std::vector<TField<TFFTFilterParams>>{
             Choice(
@@ -291,26 +313,31 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
                 {"ideal-lowpass", "ideal-highpass", "butterworth-lowpass", "butterworth-highpass"}),
             Number("strength", &TFFTFilterParams::Strength, 0.1, 100),
             Number("emphasis", &TFFTFilterParams::Emphasis, -Any, 1),
-            Number("order", &TFFTFilterParams::Order, 1, 20)}));
-    table.push_back(PlaneCommand<THomFilterParams, MakeHomFilterProcess>(
+            Number("order", &TFFTFilterParams::Order, 1, 20)},
+        RunPlaneCommand<TFFTFilterParams, MakeFFTFilterProcess>,
+        CommandNeed<TFFTFilterParams, MakeFFTFilterProcess>));
+    table.push_back(TransformCommand<THomFilterParams>(
         "homomorphic", "acnProcessHomFilter",
         std::vector<TField<THomFilterParams>>{
             Number("strength", &THomFilterParams::Strength, 0.1, 500),
-            Flag("per-channel", &THomFilterParams::PerChannel)}));
+            Flag("per-channel", &THomFilterParams::PerChannel)},
+        RunPlaneCommand<THomFilterParams, MakeHomFilterProcess>,
+        CommandNeed<THomFilterParams, MakeHomFilterProcess>));
     table.push_back(Command<TWaveletParams>(
         "wavelet", "acnProcessWavelet",
         std::vector<TField<TWaveletParams>>{List("weights", &TWaveletParams::Weights, 1, 500)},
         RunWavelets, [](const TWaveletParams&, const TImageFacts& f) { return WaveletNeed(f); }));
-    table.push_back(Command<TDeconvParams>("maximum-entropy", "acnProcessMaxExt", DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::MaximumEntropy>,
-                                           MethodNeed<TDeconvMethod::MaximumEntropy>));
-    table.push_back(Command<TDeconvParams>("lucy-richardson", "acnProcessLucyRichardson",
-                                           DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::LucyRichardson>,
-                                           MethodNeed<TDeconvMethod::LucyRichardson>));
-    table.push_back(Command<TDeconvParams>("van-cittert", "acnProcessVanCittert", DeconvFields(),
-                                           RunMethodOnImage<TDeconvMethod::VanCittert>,
-                                           MethodNeed<TDeconvMethod::VanCittert>));
+    table.push_back(TransformCommand<TDeconvParams>("maximum-entropy", "acnProcessMaxExt",
+                                                    DeconvFields(),
+                                                    RunMethodOnImage<TDeconvMethod::MaximumEntropy>,
+                                                    MethodNeed<TDeconvMethod::MaximumEntropy>));
+    table.push_back(TransformCommand<TDeconvParams>("lucy-richardson", "acnProcessLucyRichardson",
+                                                    DeconvFields(),
+                                                    RunMethodOnImage<TDeconvMethod::LucyRichardson>,
+                                                    MethodNeed<TDeconvMethod::LucyRichardson>));
+    table.push_back(TransformCommand<TDeconvParams>(
+        "van-cittert", "acnProcessVanCittert", DeconvFields(),
+        RunMethodOnImage<TDeconvMethod::VanCittert>, MethodNeed<TDeconvMethod::VanCittert>));
     table.push_back(Command<TResizeParams>(
         "resize", "acnImageResize",
         std::vector<TField<TResizeParams>>{
