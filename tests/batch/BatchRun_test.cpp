@@ -245,6 +245,24 @@ TEST_F(BatchRunTest, AStepBeyondTheMemoryBudgetFailsItsFileWithTheNeed) {
     EXPECT_FALSE(std::filesystem::exists(Out.File("m0.fits")));
 }
 
+// Every command through the Fourier transform refuses an image one pixel wider than its longest
+// side with the limit named, before its memory is reckoned (within a budget far below what a
+// padded plane of 32768 would take); nothing is written.
+TEST_F(BatchRunTest, TransformCommandsNameTheirSizeLimit) {
+    TSilentSink sink;
+    TFImage wide(sink);
+    ASSERT_EQ(wide.AllocateGrey(16385, 2, 0, 0, 16), 0);
+    ASSERT_EQ(wide.SaveFITS(In.File("wide.fits")), 0);
+    SetMemoryLimitBytes(8 << 20);
+    for (const std::string command :
+         {"fft-filter", "homomorphic", "lucy-richardson", "van-cittert", "maximum-entropy"})
+        EXPECT_EQ(ProcessFile(In.File("wide.fits"), Steps({command}), Out.File("wide.fits")),
+                  In.File("wide.fits") + ": " + command +
+                      " failed (its width and height must not exceed 16384 pixels)");
+    SetMemoryLimitBytes(0);
+    EXPECT_FALSE(std::filesystem::exists(Out.File("wide.fits")));
+}
+
 // The frames are read once with the recipe; each light has the dark taken away (below 0 gives 0),
 // and a light of another size fails alone.
 TEST_F(BatchRunTest, CalibrationReadsItsFramesOnceAndChecksEachLight) {
