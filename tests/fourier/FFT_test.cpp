@@ -1,6 +1,6 @@
-// The transform against a plain transform in double precision written here (its error beside
-// that of the exact spectrum rounded to single precision), every kernel set against FFT1D (bit for
-// bit), round trips of 16-bit frames at every side, and the cases callers rely on: constants,
+// The transform's factors against their true values, its spectrum against one in double precision
+// (its error beside a textbook single-precision transform's), every kernel set against FFT1D (bit
+// for bit), round trips of 16-bit frames at every side, and the cases callers rely on: constants,
 // impulses, the centre shift, padding.
 #include "fourier/FFT.h"
 #include "fourier/FFTKernels.h"
