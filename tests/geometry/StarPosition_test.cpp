@@ -32,12 +32,14 @@ std::unique_ptr<TDataContainer> StarField(int w, int h, TPoint star) {
     return plane;
 }
 
-// The intensity centroid above the sky in a square of `half` pixels either side of `near`.
-TPoint Centroid(const TDataContainer& plane, TPoint near, int half) {
+// The intensity centroid above the sky in a window of half.X columns and half.Y rows either side
+// of `near`.
+TPoint Centroid(const TDataContainer& plane, TPoint near, TPoint half) {
     double sum = 0, sx = 0, sy = 0;
     const int x0 = static_cast<int>(std::lround(near.X)), y0 = static_cast<int>(std::lround(near.Y));
-    for (int y = y0 - half; y <= y0 + half; ++y)
-        for (int x = x0 - half; x <= x0 + half; ++x) {
+    const int hx = static_cast<int>(std::ceil(half.X)), hy = static_cast<int>(std::ceil(half.Y));
+    for (int y = y0 - hy; y <= y0 + hy; ++y)
+        for (int x = x0 - hx; x <= x0 + hx; ++x) {
             const double v = plane.GetValue(x, y) - Sky;
             sum += v;
             sx += v * x;
@@ -46,7 +48,7 @@ TPoint Centroid(const TDataContainer& plane, TPoint near, int half) {
     return {sx / sum, sy / sum};
 }
 
-void ExpectAt(const TDataContainer& plane, TPoint expected, int half) {
+void ExpectAt(const TDataContainer& plane, TPoint expected, TPoint half) {
     const TPoint c = Centroid(plane, expected, half);
     EXPECT_NEAR(c.X, expected.X, 0.01);
     EXPECT_NEAR(c.Y, expected.Y, 0.01);
@@ -70,8 +72,7 @@ TEST(StarPosition, AResizeCarriesTheCentroidToItsScaledPlace) {
             const auto resized = ResizeGrey(*field, {kernel, tw, th}, TProgress());
             ASSERT_TRUE(resized);
             const TPoint expected{(Star.X + 0.5) * s.X - 0.5, (Star.Y + 0.5) * s.Y - 0.5};
-            ExpectAt(*resized, expected,
-                     static_cast<int>(std::ceil(7 * Sigma * std::max(s.X, s.Y))));
+            ExpectAt(*resized, expected, {7 * Sigma * s.X, 7 * Sigma * s.Y});
         }
 }
 
@@ -95,12 +96,12 @@ TEST(StarPosition, ATurnAndItsInverseCarryTheCentroidAndBringItBack) {
             ExpectAt(*turned,
                      {cx + offset.X * std::cos(a) - offset.Y * std::sin(a),
                       cy + offset.X * std::sin(a) + offset.Y * std::cos(a)},
-                     11);
+                     {11, 11});
             const auto back = RotateGrey(*turned, {-angle, kernel}, TProgress());
             ASSERT_TRUE(back);
             ExpectAt(*back,
                      {(back->Width() - 1) / 2.0 + offset.X, (back->Height() - 1) / 2.0 + offset.Y},
-                     11);
+                     {11, 11});
         }
 }
 
