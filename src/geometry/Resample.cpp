@@ -53,6 +53,7 @@ double CubicWeight(TResampleKernel kernel, double t) {
 // falls inside, so that the samples beyond an edge continue the image's own slope instead of
 // repeating the edge sample.
 int Mirrored(int j, int size) {
+    if (j >= 0 && j < size) return j;
     const int period = 2 * size;
     int m = j % period;
     if (m < 0) m += period;

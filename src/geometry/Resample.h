@@ -11,6 +11,7 @@
 // planes channel by channel with the same weights.
 #include "GeometryRows.h"
 #include "adjust/PlaneProcess.h"
+#include "core/DataContainer.h"
 #include "core/Progress.h"
 
 namespace qv {
