@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <type_traits>
 
 namespace qv {
 
@@ -59,9 +58,6 @@ int Mirrored(int j, int size) {
     if (m < 0) m += period;
     return m < size ? m : period - 1 - m;
 }
-
-// Each tap of a colour plane reads the three channels of its pixel.
-template <class TPlane> constexpr int ChannelsOf = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
 
 // Any transform: every pixel finds its taps on both axes. The sum runs over the rows (outer) and
 // the columns (inner) of (v x kx) x ky, as the separable loops add them.

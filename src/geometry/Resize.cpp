@@ -1,7 +1,6 @@
 #include "Resize.h"
 
 #include <new>
-#include <type_traits>
 
 namespace qv {
 
@@ -31,7 +30,7 @@ std::unique_ptr<TPlane> Resize(const TPlane& source, const TResizeParams& params
     if (!Fits(w, h, params)) return nullptr;
     try {
         auto target = std::make_unique<TPlane>(params.Width, params.Height);
-        constexpr int channels = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
+        constexpr int channels = ChannelsOf<TPlane>;
         const TRowBand band{target->Data(), static_cast<std::size_t>(params.Width) * channels, 0,
                             params.Height};
         if (!target->Ok() || !ResampleRows(source, ResizeMap(w, h, params), params.Kernel,

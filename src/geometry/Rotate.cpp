@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <new>
 #include <numbers>
-#include <type_traits>
 
 namespace qv {
 
@@ -72,7 +71,7 @@ std::unique_ptr<TPlane> Rotate(const TPlane& source, const TRotateParams& params
     try {
         auto target = std::make_unique<TPlane>(size.Width, size.Height);
         if (!target->Ok()) return nullptr;
-        constexpr int channels = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
+        constexpr int channels = ChannelsOf<TPlane>;
         const TRowBand band{target->Data(), static_cast<std::size_t>(size.Width) * channels, 0,
                             size.Height};
         if (!ResampleRows(source, RotationMap(w, h, size, turn), KernelOf(params), size.Width,

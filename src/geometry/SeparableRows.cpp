@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <immintrin.h>
-#include <type_traits>
 #include <vector>
 
 namespace qv {
@@ -11,8 +10,6 @@ namespace {
 
 // Rows are handled in blocks of eight samples (one AVX register of floats).
 constexpr int Lanes = 8;
-
-template <class TPlane> constexpr int ChannelsOf = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
 
 // The taps of positions 0 … count - 1 of an axis: tap k of position p reads source index
 // Index[k][p] with weight Weight[k][p]; Inside[p] is false where the position lies outside the
