@@ -59,6 +59,27 @@ int Mirrored(int j, int size) {
     return m < size ? m : period - 1 - m;
 }
 
+// The index of the sample nearest to position f, or -1 when f lies outside the source.
+inline int NearestIndex(double f, int size) {
+    if (!(f >= -0.5 && f < size - 0.5)) return -1;
+    return std::min(size - 1, static_cast<int>(std::floor(f + 0.5)));
+}
+
+// A nearest neighbour's row needs no weights: each pixel copies one source pixel, or is 0.
+template <class TPlane>
+void NearestRow(const TPlane& source, const TGridMap& map, int width, int y, float* out) {
+    constexpr int channels = ChannelsOf<TPlane>;
+    for (int x = 0; x < width; ++x) {
+        const int i = NearestIndex(map.X(x, y), source.Width());
+        const int j = NearestIndex(map.Y(x, y), source.Height());
+        float* o = out + static_cast<std::size_t>(x) * channels;
+        if (i < 0 || j < 0)
+            std::fill(o, o + channels, 0.0f);
+        else
+            std::copy_n(source.Row(j) + static_cast<std::size_t>(i) * channels, channels, o);
+    }
+}
+
 // Any transform: every pixel finds its taps on both axes. The sum runs over the rows (outer) and
 // the columns (inner) of (v x kx) x ky, as the separable loops add them.
 template <class TPlane>
@@ -70,6 +91,10 @@ bool MappedRows(const TPlane& source, const TGridMap& map, TResampleKernel kerne
         band, static_cast<long long>(width) * channels, threads, progress, [] { return 0; },
         [&](int, int y) {
             float* out = band.Row(y);
+            if (kernel == TResampleKernel::NearestNeighbor) {
+                NearestRow(source, map, width, y, out);
+                return;
+            }
             for (int x = 0; x < width; ++x) {
                 const TAxisTaps tx = AxisTaps(kernel, map.X(x, y), w);
                 const TAxisTaps ty = AxisTaps(kernel, map.Y(x, y), h);
@@ -110,7 +135,7 @@ TAxisTaps AxisTaps(TResampleKernel kernel, double f, int size) {
     if (!(f < size - 0.5)) f = size - 1;
     if (kernel == TResampleKernel::NearestNeighbor) {
         taps.Count = 1;
-        taps.Index[0] = std::min(size - 1, static_cast<int>(std::floor(f + 0.5)));
+        taps.Index[0] = NearestIndex(f, size);
         taps.Weight[0] = 1;
         return taps;
     }
@@ -130,10 +155,11 @@ TAxisTaps AxisTaps(TResampleKernel kernel, double f, int size) {
     double sum = 0;
     for (int k = 0; k < taps.Count; ++k)
         sum += weight[k];
+    const double scale = 1 / sum;
     const int first = static_cast<int>(i0) - (taps.Count == 4 ? 1 : 0);
     for (int k = 0; k < taps.Count; ++k) {
         taps.Index[k] = Mirrored(first + k, size);
-        taps.Weight[k] = static_cast<float>(weight[k] / sum);
+        taps.Weight[k] = static_cast<float>(weight[k] * scale);
     }
     return taps;
 }
