@@ -2,12 +2,17 @@
 // The row loop of the geometry commands: the rows of a new plane on the program's pool, each
 // range of rows with work state of its own, every row polling the cancel and counting towards
 // the progress.
+#include "core/DataContainer.h"
 #include "core/ParallelRows.h"
 #include "core/Progress.h"
 
 #include <atomic>
+#include <type_traits>
 
 namespace qv {
+
+// Samples per pixel of a plane: a colour plane's pixels hold three interleaved channels.
+template <class TPlane> constexpr int ChannelsOf = std::is_same_v<TPlane, TDataContainer> ? 1 : 3;
 
 // Where a band of a new plane's rows goes: row y, First <= y < Last, at Data + (y - First) x
 // RowFloats. A whole plane is one band from row 0.

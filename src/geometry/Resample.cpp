@@ -1,153 +1,183 @@
 #include "Resample.h"
 
-#include "core/Rounding.h"
+#include "SeparableRows.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace qv {
 
 namespace {
 
-// How the weights are read. The mapping is stated in single precision, so t = |f - j| is formed
-// in single precision from the single f, and the Bicubic, Mitchell and Lagrange formulas are
-// evaluated in single precision too, as are bilinear's d and 1 - d (only the B-spline is stated
-// in double: its d = f - x0 and weights are double, and so are its products v x kx x ky). Each
-// formula is evaluated as written: powers first (t³ as t·t·t), then products and quotients left to
-// right, then sums left to right; the fractions 8/9 and 16/9 are the nearest floats.
-
-float Bicubic(float t) {
-    if (t < 1) return t * t * t - 2.0f * (t * t) + 1.0f;
-    if (t <= 2) return -((t - 1.0f) * ((t - 2.0f) * (t - 2.0f)));
+// The kernels' weights at distance t from the position, all zero from t = 2 on.
+double Bicubic(double t) { // cubic convolution, a = -1
+    if (t < 1) return t * t * t - 2 * t * t + 1;
+    if (t < 2) return -(t - 1) * (t - 2) * (t - 2);
     return 0;
 }
 
-float Mitchell(float t) {
-    if (t < 1) return 7.0f * (t * t * t) / 6.0f - 2.0f * (t * t) + 8.0f / 9.0f;
-    if (t <= 2)
-        return -7.0f * (t * t * t) / 18.0f + 2.0f * (t * t) - 10.0f * t / 3.0f + 16.0f / 9.0f;
+double Mitchell(double t) { // B = C = 1/3
+    if (t < 1) return 7 * t * t * t / 6 - 2 * t * t + 8.0 / 9;
+    if (t < 2) return -7 * t * t * t / 18 + 2 * t * t - 10 * t / 3 + 16.0 / 9;
     return 0;
 }
 
-float Lagrange(float t) {
-    if (t < 1) return (t - 2.0f) * (t + 1.0f) * (t - 1.0f) / 2.0f;
-    if (t <= 2) return -((t - 3.0f) * (t - 2.0f) * (t - 1.0f)) / 6.0f;
+double Lagrange(double t) { // four-point cubic
+    if (t < 1) return (t - 2) * (t + 1) * (t - 1) / 2;
+    if (t < 2) return -(t - 3) * (t - 2) * (t - 1) / 6;
     return 0;
 }
 
-float CubicWeight(TResampleKernel kernel, float t) {
+double BSpline(double t) { // uniform cubic B-spline: smooths, does not interpolate
+    if (t < 1) return (4 - 6 * t * t + 3 * t * t * t) / 6;
+    if (t < 2) return (2 - t) * (2 - t) * (2 - t) / 6;
+    return 0;
+}
+
+double CubicWeight(TResampleKernel kernel, double t) {
     switch (kernel) {
     case TResampleKernel::Bicubic:
         return Bicubic(t);
     case TResampleKernel::Mitchell:
         return Mitchell(t);
-    default:
+    case TResampleKernel::Lagrange:
         return Lagrange(t);
+    default:
+        return BSpline(t);
     }
 }
 
-double Cube(double a) {
-    return a * a * a;
+// Index j mirrored about the source's edges (the pixel borders -0.5 and size - 0.5) until it
+// falls inside, so that the samples beyond an edge continue the image's own slope instead of
+// repeating the edge sample.
+int Mirrored(int j, int size) {
+    if (j >= 0 && j < size) return j;
+    const int period = 2 * size;
+    int m = j % period;
+    if (m < 0) m += period;
+    return m < size ? m : period - 1 - m;
 }
 
-// The columns x0 - 1 … x0 + 2 of fractional part d; "6(1 - d)³/6" is (6 (1 - d)³) / 6.
-std::array<double, 4> BSplineColumns(double d) {
-    return {Cube(1 - d) / 6, Cube(2 - d) / 6 - 4 * Cube(1 - d) / 6,
-            Cube(3 - d) / 6 - 4 * Cube(2 - d) / 6 + 6 * Cube(1 - d) / 6,
-            Cube(4 - d) / 6 - 4 * Cube(3 - d) / 6 + 6 * Cube(2 - d) / 6 - 4 * Cube(1 - d) / 6};
+// The index of the sample nearest to position f, or -1 when f lies outside the source.
+inline int NearestIndex(double f, int size) {
+    if (!(f >= -0.5 && f < size - 0.5)) return -1;
+    return std::min(size - 1, static_cast<int>(std::floor(f + 0.5)));
 }
 
-// The rows y0 - 1 … y0 + 2 of fractional part e, from P(k) = (e + k)³ / 6.
-std::array<double, 4> BSplineRows(double e) {
-    auto p = [e](int k) { return Cube(e + k) / 6; };
-    return {p(3) - 4 * p(2) + 6 * p(1) - 4 * p(0), p(2) - 4 * p(1) + 6 * p(0), p(1) - 4 * p(0),
-            p(0)};
-}
-
-// The source position of every target position: p x (source / target), single precision.
-class TMapping {
-public:
-    TMapping(int source, int target)
-        : FScale(static_cast<float>(source) / static_cast<float>(target)) {}
-    float operator()(int p) const { return static_cast<float>(p) * FScale; }
-
-private:
-    float FScale;
-};
-
-template <class TWeight> TAxisTaps<TWeight> Sized(int count, int target) {
-    TAxisTaps<TWeight> taps;
-    taps.Count = count;
-    for (int k = 0; k < count; ++k) {
-        taps.Index[k].resize(target);
-        taps.Weight[k].resize(target);
+// A nearest neighbour's row needs no weights: each pixel copies one source pixel, or is 0.
+template <class TPlane>
+void NearestRow(const TPlane& source, const TGridMap& map, int width, int y, float* out) {
+    constexpr int channels = ChannelsOf<TPlane>;
+    for (int x = 0; x < width; ++x) {
+        const int i = NearestIndex(map.X(x, y), source.Width());
+        const int j = NearestIndex(map.Y(x, y), source.Height());
+        float* o = out + static_cast<std::size_t>(x) * channels;
+        if (i < 0 || j < 0)
+            std::fill(o, o + channels, 0.0f);
+        else
+            std::copy_n(source.Row(j) + static_cast<std::size_t>(i) * channels, channels, o);
     }
-    return taps;
 }
 
-// The four neighbours of a 4 x 4 kernel: one outside the source is replaced by i0 itself, not by
-// the nearest edge.
-template <class TWeight, class Weights>
-TAxisTaps<TWeight> FourTaps(int source, int target, Weights&& weights) {
-    const TMapping map(source, target);
-    auto taps = Sized<TWeight>(4, target);
-    for (int p = 0; p < target; ++p) {
-        const float f = map(p);
-        const int i0 = static_cast<int>(f); // f >= 0: truncation
-        const auto w = weights(f, i0);
-        for (int k = 0; k < 4; ++k) {
-            const int j = i0 - 1 + k;
-            taps.Index[k][p] = j >= 0 && j < source ? j : i0;
-            taps.Weight[k][p] = w[k];
-        }
+// Any transform: every pixel finds its taps on both axes. The sum runs over the rows (outer) and
+// the columns (inner) of (v x kx) x ky, as the separable loops add them.
+template <class TPlane>
+bool MappedRows(const TPlane& source, const TGridMap& map, TResampleKernel kernel, int width,
+                const TRowBand& band, const TProgress& progress, int threads) {
+    constexpr int channels = ChannelsOf<TPlane>;
+    const int w = source.Width(), h = source.Height();
+    return ComputeRows(
+        band, static_cast<long long>(width) * channels, threads, progress, [] { return 0; },
+        [&](int, int y) {
+            float* out = band.Row(y);
+            if (kernel == TResampleKernel::NearestNeighbor) {
+                NearestRow(source, map, width, y, out);
+                return;
+            }
+            for (int x = 0; x < width; ++x) {
+                const TAxisTaps tx = AxisTaps(kernel, map.X(x, y), w);
+                const TAxisTaps ty = AxisTaps(kernel, map.Y(x, y), h);
+                float sum[channels] = {};
+                if (tx.Inside && ty.Inside)
+                    for (int i = 0; i < ty.Count; ++i) {
+                        const float* row = source.Row(ty.Index[i]);
+                        for (int j = 0; j < tx.Count; ++j)
+                            for (int c = 0; c < channels; ++c)
+                                sum[c] += row[tx.Index[j] * channels + c] * tx.Weight[j] *
+                                          ty.Weight[i];
+                    }
+                std::copy(sum, sum + channels, out + static_cast<std::size_t>(x) * channels);
+            }
+        });
+}
+
+template <class TPlane>
+bool Resample(const TPlane& source, const TGridMap& map, TResampleKernel kernel, int width,
+              const TRowBand& band, const TProgress& progress, int threads) {
+    try {
+        if (width < 1) return false;
+        if (map.Xy == 0 && map.Yx == 0)
+            return SeparableRows(source, map, kernel, width, band, progress, threads);
+        return MappedRows(source, map, kernel, width, band, progress, threads);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return taps;
 }
 
 } // namespace
 
-TAxisTaps<float> NearestTaps(int source, int target) {
-    const TMapping map(source, target);
-    auto taps = Sized<float>(1, target);
-    for (int p = 0; p < target; ++p) {
-        int i = RoundInt(map(p));
-        if (!(i >= 0)) i = 0;
-        if (i > source - 1) i = source - 1;
-        taps.Index[0][p] = i;
-        taps.Weight[0][p] = 1;
+TAxisTaps AxisTaps(TResampleKernel kernel, double f, int size) {
+    TAxisTaps taps;
+    taps.Inside = f >= -0.5 && f < size - 0.5;
+    // Outside, the taps of the nearest position inside: a table may still read them.
+    if (!(f >= -0.5)) f = -0.5;
+    if (!(f < size - 0.5)) f = size - 1;
+    if (kernel == TResampleKernel::NearestNeighbor) {
+        taps.Count = 1;
+        taps.Index[0] = NearestIndex(f, size);
+        taps.Weight[0] = 1;
+        return taps;
     }
-    return taps;
-}
-
-TAxisTaps<float> BilinearTaps(int source, int target) {
-    const TMapping map(source, target);
-    auto taps = Sized<float>(2, target);
-    for (int p = 0; p < target; ++p) {
-        const float f = map(p);
-        const int i0 = std::max(0, static_cast<int>(f));
-        const float d = f - static_cast<float>(i0);
-        taps.Index[0][p] = i0;
-        taps.Index[1][p] = std::min(i0 + 1, source - 1);
-        taps.Weight[0][p] = 1.0f - d;
-        taps.Weight[1][p] = d;
-    }
-    return taps;
-}
-
-TAxisTaps<float> CubicTaps(TResampleKernel kernel, int source, int target) {
-    return FourTaps<float>(source, target, [kernel](float f, int i0) {
-        std::array<float, 4> w;
+    const double i0 = std::floor(f);
+    const double d = f - i0;
+    double weight[4];
+    if (kernel == TResampleKernel::Bilinear) {
+        taps.Count = 2;
+        weight[0] = 1 - d;
+        weight[1] = d;
+    } else {
+        taps.Count = 4;
         for (int k = 0; k < 4; ++k)
-            w[k] = CubicWeight(kernel, std::fabs(f - static_cast<float>(i0 - 1 + k)));
-        return w;
-    });
+            weight[k] = CubicWeight(kernel, std::fabs(d + 1 - k));
+    }
+    // The weights sum to 1 but for their rounding, which would make a flat sky ripple.
+    double sum = 0;
+    for (int k = 0; k < taps.Count; ++k)
+        sum += weight[k];
+    const double scale = 1 / sum;
+    const int first = static_cast<int>(i0) - (taps.Count == 4 ? 1 : 0);
+    for (int k = 0; k < taps.Count; ++k) {
+        taps.Index[k] = Mirrored(first + k, size);
+        taps.Weight[k] = static_cast<float>(weight[k] * scale);
+    }
+    return taps;
 }
 
-TAxisTaps<double> BSplineTaps(int source, int target, TAxis axis) {
-    return FourTaps<double>(source, target, [axis](float f, int i0) {
-        const double d = static_cast<double>(f) - i0;
-        return axis == TAxis::Columns ? BSplineColumns(d) : BSplineRows(d);
-    });
+bool ResampleRows(TPlanes source, const TGridMap& map, TResampleKernel kernel, int width,
+                  const TRowBand& band, const TProgress& progress, int threads) {
+    return source.Grey ? Resample(*source.Grey, map, kernel, width, band, progress, threads)
+                       : Resample(*source.Colour, map, kernel, width, band, progress, threads);
+}
+
+bool ResampleRows(const TDataContainer& source, const TGridMap& map, TResampleKernel kernel,
+                  int width, const TRowBand& band, const TProgress& progress, int threads) {
+    return Resample(source, map, kernel, width, band, progress, threads);
+}
+
+bool ResampleRows(const TDataContainerRGB& source, const TGridMap& map, TResampleKernel kernel,
+                  int width, const TRowBand& band, const TProgress& progress, int threads) {
+    return Resample(source, map, kernel, width, band, progress, threads);
 }
 
 } // namespace qv

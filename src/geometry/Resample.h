@@ -1,39 +1,58 @@
 #pragma once
-// Which source samples each target column (or row) of a resize reads, and with which weights.
-// Both axes of a resize are separable in what they read, so a table per target column and one per
-// target row hold everything the per-pixel arithmetic needs; the pixel loops (Resize.cpp) only
-// combine them.
+// Resampling: the pixels of a new grid, each read from the source at the position a transform
+// gives it, with one of six kernels. Resize and Rotate are such transforms; any later one (a
+// registration's) uses the same function.
 //
-// Conventions: target position p of an axis samples the source position f = p x (source size /
-// target size), the quotient and the product in single precision, with no half-pixel offset.
-// Source indices in a table are already substituted (a neighbour outside the source is replaced as
-// each kernel says), so a loop reads them without further checks.
-#include <vector>
+// Conventions: positions are in pixel-index terms, pixel i's centre at i and its area from
+// i - 0.5 to i + 0.5, so a transform maps pixel centres to pixel centres. A position inside the
+// source (-0.5 <= f < size - 0.5 on both axes) is interpolated from the kernel's taps around it,
+// a tap beyond an edge reading the sample mirrored about that edge (index -1 reads 0, size reads
+// size - 1); a position outside gives 0. Grey planes are resampled on their samples, colour
+// planes channel by channel with the same weights.
+#include "GeometryRows.h"
+#include "adjust/PlaneProcess.h"
+#include "core/DataContainer.h"
+#include "core/Progress.h"
 
 namespace qv {
 
 // In the order of the dialog's list.
 enum class TResampleKernel { NearestNeighbor, Bilinear, Bicubic, Mitchell, Lagrange, BSpline };
 
-// The B-spline's column and row weights are written differently (and round differently).
-enum class TAxis { Columns, Rows };
+// Where the pixel (x, y) of the new grid reads the source: ((X0 + Xx x + Xy y) / XD,
+// (Y0 + Yx x + Yy y) / YD). The divisors let a resize state its positions as whole-number
+// quotients, which come out exact wherever they are exact in binary (a nearest neighbour's ties
+// fall the same way on every pixel).
+struct TGridMap {
+    double X0 = 0, Xx = 1, Xy = 0, XD = 1;
+    double Y0 = 0, Yx = 0, Yy = 1, YD = 1;
 
-// Count taps per target position: tap k of position p reads source index Index[k][p] with
-// weight Weight[k][p].
-template <class TWeight> struct TAxisTaps {
-    int Count = 0;
-    std::vector<int> Index[4];
-    std::vector<TWeight> Weight[4];
+    double X(double x, double y) const { return (X0 + Xx * x + Xy * y) / XD; }
+    double Y(double x, double y) const { return (Y0 + Yx * x + Yy * y) / YD; }
 };
 
-// Nearest neighbour: one tap, round(f) limited to the source, no weight.
-TAxisTaps<float> NearestTaps(int source, int target);
-// Bilinear: trunc(f) and the next index (at most the last), weights 1 - d and d with d = f -
-// trunc(f).
-TAxisTaps<float> BilinearTaps(int source, int target);
-// Bicubic, Mitchell and Lagrange: four taps trunc(f) - 1 … trunc(f) + 2, weight k(|f - j|).
-TAxisTaps<float> CubicTaps(TResampleKernel kernel, int source, int target);
-// B-spline: four taps, weights from the fractional part in double precision.
-TAxisTaps<double> BSplineTaps(int source, int target, TAxis axis);
+// The taps of one axis at position f of a source of `size` samples: Count samples (at most four)
+// at in-range indices with weights summing to 1. Inside is false when f lies outside the source.
+struct TAxisTaps {
+    bool Inside = false;
+    int Count = 0;
+    int Index[4] = {0, 0, 0, 0};
+    float Weight[4] = {0, 0, 0, 0};
+};
+
+TAxisTaps AxisTaps(TResampleKernel kernel, double f, int size);
+
+// Rows [band.First, band.Last) of a grid `width` pixels wide, each pixel read from the source
+// (its grey or its colour plane) where the map says, on `threads` threads of the program's pool
+// with results identical to a single thread. False when cancelled or out of memory.
+bool ResampleRows(TPlanes source, const TGridMap& map, TResampleKernel kernel, int width,
+                  const TRowBand& band, const TProgress& progress,
+                  int threads = HardwareThreads());
+bool ResampleRows(const TDataContainer& source, const TGridMap& map, TResampleKernel kernel,
+                  int width, const TRowBand& band, const TProgress& progress,
+                  int threads = HardwareThreads());
+bool ResampleRows(const TDataContainerRGB& source, const TGridMap& map, TResampleKernel kernel,
+                  int width, const TRowBand& band, const TProgress& progress,
+                  int threads = HardwareThreads());
 
 } // namespace qv

@@ -1,7 +1,8 @@
 #pragma once
-// Resize: the image scaled to a new width and height by one of six resampling kernels (the
-// taps and weights are in Resample.h). Grey images are resampled on their samples, colour images
-// channel by channel with the same weights.
+// Resize: the image scaled to a new width and height by one of six resampling kernels
+// (Resample.h), each axis by its own factor s = new size / old size and pixel centre to pixel
+// centre: new pixel p reads the old image at (p + 0.5) / s - 0.5, so a star at x comes out at
+// (x + 0.5) s - 0.5 and the picture's borders stay where they were.
 //
 // Conventions of the entry points: the source plane is only read; the result is a new plane of
 // the target size, or null when the run was cancelled, memory could not be had or the target
@@ -11,7 +12,6 @@
 #include "Resample.h"
 #include "adjust/PlaneProcess.h"
 #include "core/DataContainer.h"
-#include "core/ParallelRows.h"
 #include "core/Progress.h"
 
 #include <memory>

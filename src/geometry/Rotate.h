@@ -1,17 +1,19 @@
 #pragma once
 // Rotate: the image turned by any angle about its centre onto a canvas enlarged to the turned
-// image's bounding box, sampled by nearest neighbour; target pixels whose source lies outside the
-// image are 0. A positive angle turns the picture clockwise as seen on the screen.
+// image's bounding box; target pixels whose source lies outside the image are 0. A positive angle
+// turns the picture clockwise as seen on the screen.
 //
-// Source positions are found in doubled integer coordinates, so that pixel centres map exactly:
-// the centre of the turn is the pixel corner (width div 2, height div 2).
+// The centre of the turn is the image's centre in continuous coordinates, ((W - 1) / 2,
+// (H - 1) / 2) in pixel-index terms, and that of the canvas likewise, so pixel centres map to the
+// turned pixel centres. Turns by multiples of 90 degrees move every sample to its exact place
+// whatever the kernel; other angles are resampled with the chosen kernel (Resample.h).
 //
 // Conventions of the entry points: as for Resize (Resize.h): the source plane is only read, the
 // result is a new plane of RotatedSize, or null when cancelled or out of memory.
 #include "GeometryRows.h"
+#include "Resample.h"
 #include "adjust/PlaneProcess.h"
 #include "core/DataContainer.h"
-#include "core/ParallelRows.h"
 #include "core/Progress.h"
 
 #include <memory>
@@ -20,6 +22,7 @@ namespace qv {
 
 struct TRotateParams {
     double Angle = 0; // degrees; finite
+    TResampleKernel Kernel = TResampleKernel::NearestNeighbor;
 
     bool operator==(const TRotateParams&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "view/KivSpin.h"
 #include "view/SystemFont.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,11 +36,18 @@ TfrmRotate::TfrmRotate(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
     edtAngle->SetMinValue(-360);
     edtAngle->SetMaxValue(360);
     edtAngle->SetValue(0);
+    cmbMethod = new QComboBox(grpSettings);
+    cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
+    cmbMethod->addItems({"Nearest Neighbor", "Bilinear", "Bicubic", "Mitchell", "Lagrange",
+                         "B-Spline"});
+    cmbMethod->setCurrentIndex(static_cast<int>(TResampleKernel::NearestNeighbor));
     auto* grid = new QGridLayout(grpSettings);
     grid->addWidget(new QLabel(QStringLiteral("Angle"), grpSettings), 0, 0);
     grid->addWidget(trkAngle, 1, 0);
     grid->addWidget(edtAngle, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("°"), grpSettings), 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Resampling method"), grpSettings), 2, 0);
+    grid->addWidget(cmbMethod, 2, 1, 1, 2);
 
     const TDialogButtons buttons = MakeDialogButtons(this);
     btnOK = buttons.OK;
@@ -55,7 +63,8 @@ TfrmRotate::TfrmRotate(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
 }
 
 TRotateParams TfrmRotate::Params() const {
-    return {static_cast<double>(edtAngle->Value())};
+    return {static_cast<double>(edtAngle->Value()),
+            static_cast<TResampleKernel>(cmbMethod->currentIndex())};
 }
 
 void TfrmRotate::trkAngleChange(int position) {

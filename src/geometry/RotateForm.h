@@ -1,11 +1,13 @@
 #pragma once
 // The Rotate dialog: an angle from -360 to 360 degrees as a track bar and a spin edit (which may
-// hold decimals). OK rotates the current image about its centre and closes.
+// hold decimals), and the resampling method for angles other than quarter turns. OK rotates the
+// current image about its centre and closes.
 #include "Rotate.h"
 #include "adjust/QtDispatcher.h"
 
 #include <QDialog>
 
+class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QSlider;
@@ -21,6 +23,7 @@ public:
     explicit TfrmRotate(IAdjustHost& host, QWidget* parent = nullptr);
 
     QGroupBox* grpSettings;
+    QComboBox* cmbMethod;
     QSlider* trkAngle;
     TKivSpin* edtAngle;
     QPushButton* btnOK;

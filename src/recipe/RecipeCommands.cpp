@@ -355,7 +355,10 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         }));
     table.push_back(Command<TRotateParams>(
         "rotate", "acnImageRotate",
-        std::vector<TField<TRotateParams>>{Number("angle", &TRotateParams::Angle, -360, 360)},
+        std::vector<TField<TRotateParams>>{
+            Number("angle", &TRotateParams::Angle, -360, 360),
+            Choice("kernel", &TRotateParams::Kernel,
+                   {"nearest", "bilinear", "bicubic", "mitchell", "lagrange", "bspline"})},
         [](const TRotateParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(RotateCommand(p), image, progress);
         },

@@ -201,6 +201,7 @@ const TCase Cases[] = {
     {"van-cittert moffat:1.5:2.5:3", TKindFile::Grey16},
     {"resize 37:21:bicubic", TKindFile::Grey16},
     {"rotate 17.5", TKindFile::RGB48},
+    {"rotate -40:mitchell", TKindFile::Grey32},
     // {dir}: the folder of the calibration frames FrameFiles writes.
     {R"(calibrate dark="{dir}/dark frame.fits")", TKindFile::Grey16},
     {R"(calibrate dark="{dir}/dark frame.fits" bias="{dir}/bias.fits" flat="{dir}/flat=1.fits")",

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "adjust/HistEqForm.h"
 #include "app/ProcessCommands.h"
+#include "core/ThreadHelper.h"
 #include "filters/FFTFilterForm.h"
 #include "filters/HomFilterForm.h"
 #include "filters/MedianFilterForm.h"
@@ -196,6 +197,30 @@ TEST_F(MainCommandsTest, RotateByNinetyTurnsTheImageClockwiseAndUndoTurnsItBack)
     w.Image()->GetRGB(0, 0, topLeft);
     EXPECT_EQ(topLeft, bottomLeft) << "the left column, read bottom to top, is the top row";
     UndoRestores(before);
+}
+
+// At other angles the dialog's method resamples: the image is the core's turn of its pixels with
+// that kernel, a float image's samples stored as computed.
+TEST_F(MainCommandsTest, RotateByAnyAngleUsesTheChosenMethod) {
+    TfrmMain& w = OpenKind(TKindFile::Grey32, "float.fits");
+    TDataContainer plane(w.Image()->Width, w.Image()->Height);
+    ImageToPlanes(*w.Image(), &plane, nullptr);
+    WhenShown<TfrmRotate>([&](TfrmRotate* d) {
+        EXPECT_EQ(d->cmbMethod->currentIndex(),
+                  static_cast<int>(TResampleKernel::NearestNeighbor));
+        d->edtAngle->setText(QStringLiteral("-33.5"));
+        d->cmbMethod->setCurrentIndex(static_cast<int>(TResampleKernel::Lagrange));
+        d->btnOK->click();
+    });
+    w.Action("acnImageRotate")->trigger();
+    const auto expected = RotateGrey(plane, {-33.5, TResampleKernel::Lagrange}, TProgress());
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(w.Image()->Width, expected->Width());
+    ASSERT_EQ(w.Image()->Height, expected->Height());
+    for (int y = 0; y < expected->Height(); ++y)
+        for (int x = 0; x < expected->Width(); ++x)
+            ASSERT_EQ(w.Image()->GetGrey32(x, y), expected->GetValue(x, y))
+                << "at (" << x << ", " << y << ")";
 }
 
 } // namespace

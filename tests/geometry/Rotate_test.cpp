@@ -20,7 +20,8 @@ struct TSourcePixel {
     int X, Y;
 };
 
-// The arithmetic for one target pixel, row by row from the bottom as the program's loop once ran.
+// The turn about the centres of the image and of the canvas, ((W - 1) / 2, (H - 1) / 2) and
+// ((W' - 1) / 2, (H' - 1) / 2), written out for one target pixel.
 class TPlainRotation {
 public:
     TPlainRotation(int w, int h, double angle) : FW(w), FH(h) {
@@ -33,14 +34,10 @@ public:
                  std::abs(static_cast<int>(std::nearbyint(h * FC)));
     }
 
-    TSourcePixel Source(int x, int y) const {
-        const int cx = FW / 2, cy = FH / 2;
-        const int mx = (Width - FW) / 2, my = (Height - FH) / 2;
-        const int X = 2 * (x - mx - cx) + 1, Y = 2 * (y - my - cy) + 1;
-        const int u = static_cast<int>(std::nearbyint(X * FC - Y * FS));
-        const int v = static_cast<int>(std::nearbyint(X * FS + Y * FC));
-        const int sx = (u - 1) / 2 + cx, sy = (v - 1) / 2 + cy;
-        return {0 <= sx && sx <= FW - 1 && 0 <= sy && sy <= FH - 1, sx, sy};
+    // The source position target pixel (x, y) reads.
+    std::pair<double, double> Source(int x, int y) const {
+        const double dx = x - (Width - 1) / 2.0, dy = y - (Height - 1) / 2.0;
+        return {(FW - 1) / 2.0 + dx * FC - dy * FS, (FH - 1) / 2.0 + dx * FS + dy * FC};
     }
 
     int Width, Height;
@@ -51,11 +48,12 @@ private:
 };
 
 template <class TPlane>
-std::unique_ptr<TPlane> Rotated(const TPlane& plane, double angle, int threads = 2) {
+std::unique_ptr<TPlane> Rotated(const TPlane& plane, double angle, int threads = 2,
+                                TResampleKernel kernel = TResampleKernel::NearestNeighbor) {
     if constexpr (std::is_same_v<TPlane, TDataContainer>)
-        return RotateGrey(plane, {angle}, TProgress(), threads);
+        return RotateGrey(plane, {angle, kernel}, TProgress(), threads);
     else
-        return RotateColour(plane, {angle}, TProgress(), threads);
+        return RotateColour(plane, {angle, kernel}, TProgress(), threads);
 }
 
 // The rotation of plane reads source (where(x, y)), or gives 0 where that is outside.
@@ -87,55 +85,50 @@ TEST(Rotate, NoTurnAndAFullTurnChangeNothing) {
         }
 }
 
-TEST(Rotate, QuarterTurnsSwapTheSides) {
-    // Clockwise (90): the left column, read bottom to top, becomes the top row; target (0, 0)
-    // takes source (0, 1) of a 4 x 2 image.
-    for (const auto& size : {std::pair{4, 2}, std::pair{9, 6}, std::pair{40, 27}}) {
-        const int w = size.first, h = size.second; // named, so lambdas can capture them
-        SCOPED_TRACE(testing::Message() << w << "x" << h);
-        const auto plane = RandomGrey(w, h);
-        const auto cw = Rotated(*plane, 90);
-        const auto ccw = Rotated(*plane, -90);
-        ASSERT_TRUE(cw && ccw);
-        EXPECT_EQ(RotatedSize(w, h, 90), (TRotatedSize{h, w}));
-        ASSERT_EQ(cw->Width(), h);
-        ASSERT_EQ(cw->Height(), w);
-        ASSERT_EQ(ccw->Width(), h);
-        ASSERT_EQ(ccw->Height(), w);
-        if (w % 2 == 0 && h % 2 == 0) {
-            EXPECT_TRUE(Reads(*cw, *plane, [h](int x, int y) {
-                return TSourcePixel{true, y, h - 1 - x};
-            }));
-            EXPECT_TRUE(Reads(*ccw, *plane, [w](int x, int y) {
-                return TSourcePixel{true, w - 1 - y, x};
-            }));
-        } else {
-            // Odd sides turn about a pixel corner: checked against the plain arithmetic below.
-            const TPlainRotation plain(w, h, 90);
-            EXPECT_TRUE(Reads(*cw, *plane, [&](int x, int y) { return plain.Source(x, y); }));
-        }
+// Where target pixel (x, y) of a quarter turn comes from in a w x h image: clockwise (90) the
+// left column, read bottom to top, becomes the top row.
+TSourcePixel QuarterTurnSource(int quarters, int w, int h, int x, int y) {
+    switch ((quarters % 4 + 4) % 4) {
+    case 0:
+        return {true, x, y};
+    case 1:
+        return {true, y, h - 1 - x};
+    case 2:
+        return {true, w - 1 - x, h - 1 - y};
+    default:
+        return {true, w - 1 - y, x};
     }
-    const auto small = RandomGrey(4, 2);
-    EXPECT_EQ(Rotated(*small, 90)->GetValue(0, 0), small->GetValue(0, 1));
 }
 
-// A half turn mirrors both axes about the pixel corner (W div 2, H div 2): even sides reverse
-// exactly; with an odd side target x takes W - 2 - x and the last column is 0 (rows likewise).
-TEST(Rotate, HalfTurnReversesBothAxesAboutTheCentreCorner) {
-    for (const auto& size :
-         {std::pair{6, 4}, std::pair{5, 4}, std::pair{6, 3}, std::pair{5, 3}}) {
-        const int w = size.first, h = size.second; // named, so lambdas can capture them
-        SCOPED_TRACE(testing::Message() << w << "x" << h);
-        const auto plane = RandomColour(w, h);
-        const auto result = Rotated(*plane, 180);
-        ASSERT_TRUE(result);
-        ASSERT_EQ(result->Width(), w);
-        ASSERT_EQ(result->Height(), h);
-        auto mirrored = [](int x, int size) { return size % 2 == 0 ? size - 1 - x : size - 2 - x; };
-        EXPECT_TRUE(Reads(*result, *plane, [&](int x, int y) {
-            const int sx = mirrored(x, w), sy = mirrored(y, h);
-            return TSourcePixel{sx >= 0 && sy >= 0, sx, sy};
-        }));
+// Turns by multiples of 90 degrees move every sample of every size to its exact turned place,
+// whatever the kernel, and four quarter turns give the image back.
+template <class TPlane> void CheckQuarterTurns(const TPlane& plane) {
+    const int w = plane.Width(), h = plane.Height();
+    for (TResampleKernel kernel : AllKernels)
+        for (int quarters : {1, 2, 3, -1, -2, -3}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " by " << 90 * quarters
+                                            << ", kernel " << static_cast<int>(kernel));
+            const auto turned = Rotated(plane, 90.0 * quarters, 2, kernel);
+            ASSERT_TRUE(turned);
+            const bool across = quarters % 2 != 0;
+            ASSERT_EQ(turned->Width(), across ? h : w);
+            ASSERT_EQ(turned->Height(), across ? w : h);
+            EXPECT_TRUE(Reads(*turned, plane, [&](int x, int y) {
+                return QuarterTurnSource(quarters, w, h, x, y);
+            }));
+        }
+    auto turned = Rotated(plane, 90);
+    for (int i = 0; i < 3; ++i)
+        turned = Rotated(*turned, 90, 2, TResampleKernel::Bicubic);
+    ASSERT_TRUE(turned);
+    EXPECT_TRUE(Reads(*turned, plane, [](int x, int y) { return TSourcePixel{true, x, y}; }));
+}
+
+TEST(Rotate, QuarterTurnsAreExactPermutations) {
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{7, 5}, std::pair{97, 61},
+                               std::pair{8, 6}, std::pair{5, 8}, std::pair{64, 33}}) {
+        CheckQuarterTurns(*RandomGrey(w, h));
+        CheckQuarterTurns(*RandomColour(w, h));
     }
 }
 
@@ -162,22 +155,30 @@ TEST(Rotate, AnyAngleReadsWhereThePlainArithmeticSays) {
                            {50, 50, 0.01}, {31, 17, 359.99}, {1, 1, 45},      {3, 200, -135.5},
                            {400, 300, 30}, {301, 199, -77.7}};
     for (const TCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " by " << c.Angle);
         const TPlainRotation plain(c.W, c.H, c.Angle);
-        auto where = [&](int x, int y) { return plain.Source(x, y); };
         const auto grey = RandomGrey(c.W, c.H);
         const auto colour = RandomColour(c.W, c.H);
-        for (int threads : {1, 2}) {
-            const auto g = Rotated(*grey, c.Angle, threads);
-            const auto rgb = Rotated(*colour, c.Angle, threads);
-            ASSERT_TRUE(g && rgb);
-            ASSERT_EQ(g->Width(), plain.Width);
-            ASSERT_EQ(g->Height(), plain.Height);
-            ASSERT_EQ(rgb->Width(), plain.Width);
-            ASSERT_EQ(rgb->Height(), plain.Height);
-            EXPECT_TRUE(Reads(*g, *grey, where));
-            EXPECT_TRUE(Reads(*rgb, *colour, where));
-        }
+        for (TResampleKernel kernel : AllKernels)
+            for (int threads : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " by " << c.Angle
+                                                << ", kernel " << static_cast<int>(kernel)
+                                                << ", " << threads << " threads");
+                const auto g = Rotated(*grey, c.Angle, threads, kernel);
+                const auto rgb = Rotated(*colour, c.Angle, threads, kernel);
+                ASSERT_TRUE(g && rgb);
+                ASSERT_EQ(g->Width(), plain.Width);
+                ASSERT_EQ(g->Height(), plain.Height);
+                ASSERT_EQ(rgb->Width(), plain.Width);
+                ASSERT_EQ(rgb->Height(), plain.Height);
+                auto expected = [&](const auto& plane, int channels) {
+                    return [&, channels](int x, int y, int ch) {
+                        const auto [fx, fy] = plain.Source(x, y);
+                        return PlainSample(plane, channels, kernel, fx, fy, ch);
+                    };
+                };
+                EXPECT_TRUE(SamplesNear(*g, 1, 0.05, expected(*grey, 1)));
+                EXPECT_TRUE(SamplesNear(*rgb, 3, 0.05, expected(*colour, 3)));
+            }
     }
 }
 
