@@ -147,7 +147,12 @@ void ExpectDefinition(const TPlanes& p, const TMedianParams& params, const char*
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c) {
                 const std::size_t i = (static_cast<std::size_t>(y) * w + x) * channels + c;
-                ASSERT_EQ(out[i], Expected(p, x, y, c, params)) << "at " << x << ", " << y;
+                const float expected = Expected(p, x, y, c, params);
+                // A window holding NaN has a NaN mean.
+                if (std::isnan(expected))
+                    ASSERT_TRUE(std::isnan(out[i])) << "at " << x << ", " << y;
+                else
+                    ASSERT_EQ(out[i], expected) << "at " << x << ", " << y;
                 // Colour bytes are blue, green, red; grey bytes the same thrice.
                 const std::size_t b =
                     (static_cast<std::size_t>(y) * w + x) * 3 + (channels == 1 ? 0 : 2 - c);
