@@ -54,8 +54,13 @@ QV_AVX2_CLONES void GreyDevelopRow(TDevelop develop, double low, double high, co
     }
 }
 
-// Grey: low … high stretched onto 0 … high, below 0 raised to 0.
+// Grey: low … high stretched onto 0 … high, below 0 raised to 0. With low = high (an image of one
+// value) the stretch is 0 / 0: every result is 0, whatever rounding left in the row.
 QV_AVX2_CLONES void GreyFinishRow(double low, double high, float* row, int width) {
+    if (!(high != low)) {
+        std::fill(row, row + width, 0.0f);
+        return;
+    }
     for (int i = 0; i < width; ++i) {
         const float v = static_cast<float>((row[i] - low) * high / (high - low));
         row[i] = v >= 0 ? v : 0.0f;
@@ -134,8 +139,12 @@ public:
 
     void GreyFinish(float* row, int width) const override { GreyFinishRow(FLow, FHigh, row, width); }
 
+    // Black where the result is 0 (an image of one value).
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
-        LinearGreyDisplay(row, bgr, width, FLow, FHigh);
+        if (!(FHigh != FLow))
+            std::fill(bgr, bgr + 3 * static_cast<std::ptrdiff_t>(width), std::uint8_t{0});
+        else
+            LinearGreyDisplay(row, bgr, width, FLow, FHigh);
     }
 
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {

@@ -8,7 +8,7 @@
 // (NaN to 0). Grey, with the data range m … M: y limited to L … D (NaN to L), the developed
 // values of m and M in a flat region (D = k M / (M + a) + b, L likewise), then stretched by
 // (y − L) D / (D − L) onto 0 … D; the preview shows y from L to D over black to white. An image
-// with m = M gives D = L and NaN, hence 0, everywhere. At mid-level 0 a data minimum (or maximum)
+// with m = M gives D = L: 0 everywhere, and a black preview. At mid-level 0 a data minimum (or maximum)
 // of 0 would develop to 0 / 0: its L (or D) is b instead, so the image does not turn black.
 //
 // The blur is the set-up (TPlaneProcess::Prepare), computed once per edge size: a process for

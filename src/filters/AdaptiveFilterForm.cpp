@@ -71,8 +71,6 @@ void TfrmAdaptiveFilter::SetUpForImage() {
         // The dialog is shown already: the spin must widen it to show its new limits whole.
         StdDev.Spin->setMinimumWidth(StdDev.Spin->WidthForLimits());
     }
-    FUnchanged = DWMTMLeavesUnchanged(facts);
-    if (FUnchanged) Host().SetProgressText(DWMTMUnchangedText);
 }
 
 void TfrmAdaptiveFilter::SendPreviewParams() {
@@ -86,13 +84,6 @@ bool TfrmAdaptiveFilter::SendOK() {
 void TfrmAdaptiveFilter::ResetControls() {
     StdDev.Track->setValue(FStartStdDev);
     Threshold.Track->setValue(static_cast<int>(std::nearbyint(TDWMTMParams{}.Threshold * 10)));
-}
-
-// Closing clears the status panel; an image the filter left alone is then said to be so.
-void TfrmAdaptiveFilter::done(int result) {
-    TfrmAdjust::done(result);
-    if (!isVisible() && result == Accepted && FUnchanged)
-        Host().SetProgressText(DWMTMUnchangedText);
 }
 
 } // namespace qv

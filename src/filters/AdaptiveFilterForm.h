@@ -19,9 +19,6 @@ public:
 
     TDWMTMParams Params() const;
 
-public slots:
-    void done(int result) override;
-
 protected:
     std::unique_ptr<IProcessSession> MakeSession(TDispatcher& dispatcher) override;
     void SetUpForImage() override;
@@ -33,7 +30,6 @@ private:
     TDWMTMSession& FilterSession() const { return static_cast<TDWMTMSession&>(*Session()); }
     // Where the standard deviation starts for the image shown: a quarter of its range.
     int FStartStdDev = 0;
-    bool FUnchanged = false;
 };
 
 } // namespace qv

@@ -3,7 +3,6 @@
 #include "core/Avx2Clones.h"
 #include "GreyClamp.h"
 #include "DWMTMKernels.h"
-#include "GreyRescale.h"
 #include "PaddedRows.h"
 
 #include <algorithm>
@@ -146,58 +145,57 @@ QV_AVX2_CLONES void RowMedians(const float* const rows[5], int channels, int sam
         out[i] = Medians<float>(rows, channels, i);
 }
 
-// The band mean of sample i: the 25 samples of its window in order, those within the band
-// added, those outside adding +0 (their bits masked off), which leaves a sum as it is. Eight
-// samples at a time, without a branch.
-QV_VECTOR_INLINE void BandMeans8(const float* const rows[5], int channels, int i, const float* low,
-                                 const float* high, float* out) {
-    TFloats lo, hi;
-    std::memcpy(&lo, low + i, sizeof lo);
-    std::memcpy(&hi, high + i, sizeof hi);
+// The band mean of sample i: the 25 samples of its window in order, the differences from the
+// median of those within the band added, those outside adding +0 (their bits masked off), which
+// leaves a sum as it is. Eight samples at a time, without a branch.
+QV_VECTOR_INLINE void BandMeans8(const float* const rows[5], int channels, int i,
+                                 const float* medians, const float* low, const float* high,
+                                 float* out) {
+    const TFloats m = Load<TFloats>(medians + i), lo = Load<TFloats>(low + i),
+                  hi = Load<TFloats>(high + i);
     TFloats sum = {};
     TMasks count = {};
     for (int k = 0; k < 5; ++k)
         for (int l = 0; l < 5; ++l) {
-            TFloats x;
-            std::memcpy(&x, rows[k] + i + l * channels, sizeof x);
+            const TFloats x = Load<TFloats>(rows[k] + i + l * channels);
             const TMasks inside = (x >= lo) & (x <= hi);
-            sum += reinterpret_cast<TFloats>(reinterpret_cast<TMasks>(x) & inside);
+            sum += reinterpret_cast<TFloats>(reinterpret_cast<TMasks>(x - m) & inside);
             count -= inside;
         }
     count += count == 0 ? 1 : 0;
-    const TFloats mean = sum / __builtin_convertvector(count, TFloats);
+    const TFloats mean = m + sum / __builtin_convertvector(count, TFloats);
     std::memcpy(out + i, &mean, sizeof mean);
 }
 
-float BandMean(const float* const rows[5], int channels, int i, float low, float high) {
+float BandMean(const float* const rows[5], int channels, int i, float m, float low, float high) {
     float sum = 0;
     int count = 0;
     for (int k = 0; k < 5; ++k)
         for (int l = 0; l < 5; ++l) {
             const float x = rows[k][i + l * channels];
             if (x >= low && x <= high) {
-                sum += x;
+                sum += x - m;
                 ++count;
             }
         }
-    return sum / static_cast<float>(count == 0 ? 1 : count);
+    return m + sum / static_cast<float>(count == 0 ? 1 : count);
 }
 
 // The band means of one row from sample i on (those before it done already): samples floats
 // (width x channels) from the five padded rows around it.
 QV_AVX2_CLONES void BandMeans(const float* const rows[5], int channels, int samples,
-                              const float* low, const float* high, float* out, int i) {
+                              const float* medians, const float* low, const float* high,
+                              float* out, int i) {
     for (; i + Lanes <= samples; i += Lanes)
-        BandMeans8(rows, channels, i, low, high, out);
+        BandMeans8(rows, channels, i, medians, low, high, out);
     for (; i < samples; ++i)
-        out[i] = BandMean(rows, channels, i, low[i], high[i]);
+        out[i] = BandMean(rows, channels, i, medians[i], low[i], high[i]);
 }
 
 class TDWMTMProcess final : public TPlaneProcess {
 public:
     TDWMTMProcess(const TDWMTMParams& params, const TImageFacts& facts)
-        : FBand(static_cast<double>(params.Threshold) * params.StdDev), FFacts(facts),
-          FRescale(facts) {}
+        : FBand(static_cast<double>(params.Threshold) * params.StdDev), FFacts(facts) {}
 
     TShape Shape() const override { return TShape::Neighbourhood; }
 
@@ -211,9 +209,7 @@ public:
                      TScreenBitmap& screen) const override {
         Rows(Source(in), Channels(in), first, last, [&](int y, float* row) {
             if (in.Grey) {
-                std::uint8_t* bgr = screen.Row(y);
-                for (int x = 0; x < facts.Width; ++x, bgr += 3)
-                    bgr[0] = bgr[1] = bgr[2] = FRescale.MedianByte(row[x]);
+                GreyDisplay(row, screen.Row(y), facts.Width);
             } else {
                 ClampRowToColour(row, 3 * facts.Width, FFacts);
                 ColourDisplay(row, screen.Row(y), facts.Width, facts.Kind);
@@ -224,10 +220,8 @@ public:
         Rows(in.Data(), 1, y, y + 1,
              [&](int, float* row) { std::copy(row, row + FFacts.Width, out); });
     }
-    void GreyFinish(float* row, int width) const override { FRescale.Values(row, width); }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
-        for (int x = 0; x < width; ++x, bgr += 3)
-            bgr[0] = bgr[1] = bgr[2] = FRescale.MedianByte(row[x]);
+        LinearGreyDisplay(row, bgr, width, FFacts.DisplayMin, FFacts.DisplayMax);
     }
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
         Rows(in.Data(), 3, y, y + 1, [&](int, float* row) {
@@ -241,10 +235,7 @@ private:
     static const float* Source(TPlanes in) { return in.Grey ? in.Grey->Data() : in.Colour->Data(); }
 
     void Keep(bool grey, float* row) const {
-        if (grey)
-            GreyFinish(row, FFacts.Width);
-        else
-            ClampRowToColour(row, 3 * FFacts.Width, FFacts);
+        if (!grey) ClampRowToColour(row, 3 * FFacts.Width, FFacts);
     }
 
     // The raw band means of rows first … last - 1, each handed to done(y, row): in a row of
@@ -265,8 +256,10 @@ private:
                        wideMedians ? wideMedians(around, channels, samples, medians.data()) : 0);
             RowBounds(medians.data(), samples, FBand, low.data(), high.data());
             float* row = target(y);
-            BandMeans(around, channels, samples, low.data(), high.data(), row,
-                      wideMeans ? wideMeans(around, channels, samples, low.data(), high.data(), row)
+            const float* m = medians.data();
+            BandMeans(around, channels, samples, m, low.data(), high.data(), row,
+                      wideMeans ? wideMeans(around, channels, samples, m, low.data(), high.data(),
+                                            row)
                                 : 0);
             done(y, row);
         }
@@ -279,14 +272,13 @@ private:
 
     double FBand;
     TImageFacts FFacts;
-    TGreyRescale FRescale;
 };
 
 } // namespace
 
 std::unique_ptr<TPlaneProcess> MakeDWMTMProcess(const TDWMTMParams& params,
                                                 const TImageFacts& facts) {
-    if (!IsValid(params) || DWMTMLeavesUnchanged(facts)) return nullptr;
+    if (!IsValid(params)) return nullptr;
     return std::make_unique<TDWMTMProcess>(params, facts);
 }
 

@@ -7,7 +7,6 @@
 
 namespace qv {
 
-// Null (nothing to change) for a grey image of one value.
 std::unique_ptr<TPlaneProcess> MakeDWMTMProcess(const TDWMTMParams& params,
                                                 const TImageFacts& facts);
 

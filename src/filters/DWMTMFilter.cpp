@@ -1,7 +1,6 @@
 #include "DWMTMFilter.h"
 
 #include "DWMTMCommand.h"
-#include "GreyRescale.h"
 
 #include <cmath>
 
@@ -10,10 +9,6 @@ namespace qv {
 bool IsValid(const TDWMTMParams& params) {
     return params.StdDev >= 0 && std::isfinite(params.StdDev) && params.Threshold >= 0 &&
            params.Threshold <= 10;
-}
-
-bool DWMTMLeavesUnchanged(const TImageFacts& facts) {
-    return facts.IsGrey() && TGreyRescale(facts).Degenerate();
 }
 
 bool RunDWMTM(const TDWMTMParams& params, const TImageFacts& facts, TDataContainer* grey,

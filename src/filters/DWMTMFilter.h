@@ -3,12 +3,12 @@
 // becomes the mean of those samples of its 5 x 5 window that lie within k x sigma of the median
 // of its 3 x 3 window, edge samples repeated outside the image. k x sigma is formed in extended
 // precision, and so are the band's bounds m - k x sigma and m + k x sigma; the samples within
-// them are summed in single precision in window order (rows top to bottom, each left to right)
-// and divided by their count. The median is one of them whenever k x sigma >= 0.
+// them are taken as their differences from the median (v - m, single precision), summed in single
+// precision in window order (rows top to bottom, each left to right), and the mean is
+// m + sum / count. The median is one of them whenever k x sigma >= 0. Summing differences keeps
+// the data's levels: a flat patch gives its own value exactly, whatever its level.
 //
-// Grey means are stretched from the image's data range onto [0, DataMax] with no upper bound
-// (TGreyRescale::Value); colour means are held to the kind's channel range. A grey image whose
-// DataMin equals its DataMax would divide by zero: the command then leaves it unchanged.
+// Grey means are kept as they are; colour means are held to the kind's channel range.
 #include "adjust/PlaneProcess.h"
 #include "core/Progress.h"
 
@@ -22,16 +22,10 @@ struct TDWMTMParams {
 
 bool IsValid(const TDWMTMParams& params);
 
-// True when the command leaves this image as it is (a grey image of one value); the dialog then
-// says DWMTMUnchangedText in the status bar.
-bool DWMTMLeavesUnchanged(const TImageFacts& facts);
-inline constexpr const char* DWMTMUnchangedText =
-    "The image has a single value: the adaptive filter leaves it unchanged.";
-
 // The whole image on the program's threads into a new plane that then takes the given one's
 // place. Exactly one of grey and colour, the one of facts' kind. Progress after each row y is
 // y of Height. False, the planes unchanged, when cancelled, when memory could not be had or for
-// invalid parameters; true, the planes unchanged, when DWMTMLeavesUnchanged.
+// invalid parameters.
 bool RunDWMTM(const TDWMTMParams& params, const TImageFacts& facts, TDataContainer* grey,
               TDataContainerRGB* colour, const TProgress& progress);
 

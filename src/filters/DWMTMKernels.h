@@ -10,7 +10,8 @@ namespace qv {
 using TRowMediansKernel = int (*)(const float* const rows[5], int channels, int samples,
                                   float* out);
 using TBandMeansKernel = int (*)(const float* const rows[5], int channels, int samples,
-                                 const float* low, const float* high, float* out);
+                                 const float* medians, const float* low, const float* high,
+                                 float* out);
 
 // Null when the processor lacks AVX-512 F.
 TRowMediansKernel Avx512RowMedians();

@@ -48,13 +48,15 @@ int RowMedians(const float* const rows[5], int channels, int samples, float* out
     return i;
 }
 
-// The 25 samples of each window in order, those within low … high added to the sum and
-// counted; a sum that starts at +0 never becomes -0, so leaving it alone is adding +0.
-int BandMeans(const float* const rows[5], int channels, int samples, const float* low,
-              const float* high, float* out) {
+// The 25 samples of each window in order, the differences from the median of those within
+// low … high added to the sum and counted; a sum that starts at +0 never becomes -0, so leaving
+// it alone is adding +0.
+int BandMeans(const float* const rows[5], int channels, int samples, const float* medians,
+              const float* low, const float* high, float* out) {
     const __m512i one = _mm512_set1_epi32(1);
     int i = 0;
     for (; i + Lanes <= samples; i += Lanes) {
+        const __m512 m = _mm512_loadu_ps(medians + i);
         const __m512 lo = _mm512_loadu_ps(low + i), hi = _mm512_loadu_ps(high + i);
         __m512 sum = _mm512_setzero_ps();
         __m512i count = _mm512_setzero_si512();
@@ -63,11 +65,12 @@ int BandMeans(const float* const rows[5], int channels, int samples, const float
                 const __m512 x = _mm512_loadu_ps(rows[k] + i + l * channels);
                 __mmask16 inside = _mm512_cmp_ps_mask(x, lo, _CMP_GE_OQ);
                 inside = _mm512_mask_cmp_ps_mask(inside, x, hi, _CMP_LE_OQ);
-                sum = _mm512_mask_add_ps(sum, inside, sum, x);
+                sum = _mm512_mask_add_ps(sum, inside, sum, _mm512_sub_ps(x, m));
                 count = _mm512_mask_add_epi32(count, inside, count, one);
             }
         count = _mm512_max_epi32(count, one);
-        _mm512_storeu_ps(out + i, _mm512_div_ps(sum, _mm512_cvtepi32_ps(count)));
+        _mm512_storeu_ps(out + i,
+                         _mm512_add_ps(m, _mm512_div_ps(sum, _mm512_cvtepi32_ps(count))));
     }
     return i;
 }

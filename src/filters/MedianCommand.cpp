@@ -26,9 +26,8 @@ public:
     void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
         TMedianFilterRows(FParams, FFacts, nullptr, &in).Values(y, y + 1, out);
     }
-    // Results are stretched onto 0 … DataMax.
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
-        LinearGreyDisplay(row, bgr, width, 0, FFacts.DataMax);
+        LinearGreyDisplay(row, bgr, width, FFacts.DisplayMin, FFacts.DisplayMax);
     }
 
 private:

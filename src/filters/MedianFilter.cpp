@@ -1,6 +1,5 @@
 #include "MedianFilter.h"
 
-#include "GreyRescale.h"
 #include "MedianKernels.h"
 #include "MedianKeys.h"
 #include "WindowMean.h"
@@ -28,16 +27,16 @@ constexpr int StripRows = 32;
 
 } // namespace
 
-// Rows strip by strip, with the buffers kept from strip to strip. Grey statistics arrive per row
-// as medians (floats) or means (doubles) before the stretch, colour ones as the stored channel
-// values.
+// Rows strip by strip, with the buffers kept from strip to strip. Statistics arrive per row as
+// the stored values (grey: one per pixel; colour: red, green, blue).
 class TMedianFilterRows::TImpl {
 public:
     TImpl(const TMedianParams& params, const TImageFacts& facts, const TDataContainer* grey,
           const TDataContainerRGB* colour)
         : FMean(params.FilterType == 1), FSize(params.Size), FRadius(params.Size / 2),
           FWidth(facts.Width), FHeight(facts.Height), FKind(facts.Kind), FGrey(grey),
-          FColour(colour), FRescale(facts), FKernels(BestMedianKernels()),
+          FColour(colour), FDisplayMin(facts.DisplayMin), FDisplayMax(facts.DisplayMax),
+          FKernels(BestMedianKernels()),
           FKeys16(FWidth, FHeight, FRadius), FKeys32(FWidth, FHeight, FRadius),
           FSamples(FWidth, FHeight, FRadius), FChannels{{FWidth, FHeight, FRadius},
                                                         {FWidth, FHeight, FRadius},
@@ -50,53 +49,43 @@ public:
 
     void Values(int first, int last, float* out) {
         const std::size_t perRow = static_cast<std::size_t>(FWidth) * (FGrey ? 1 : 3);
-        auto rowOut = [&](int y) { return out + perRow * static_cast<std::size_t>(y - first); };
-        if (FColour) {
-            ColourRows(first, last,
-                       [&](int y, const float* rgb) { std::copy(rgb, rgb + perRow, rowOut(y)); });
-        } else if (FRescale.Degenerate()) {
-            for (int y = first; y < last; ++y)
-                std::copy(FGrey->Row(y), FGrey->Row(y) + FWidth, rowOut(y));
-        } else if (FMean) {
-            GreyMeans(first, last, [&](int y, const double* means) {
-                float* o = rowOut(y);
-                for (int x = 0; x < FWidth; ++x)
-                    o[x] = FRescale.Mean(means[x]);
-            });
-        } else {
-            GreyMedians(first, last,
-                        [&](int y, const float* m) { FRescale.Medians(m, rowOut(y), FWidth); });
-        }
+        Rows(first, last, [&](int y, const float* values) {
+            std::copy(values, values + perRow, out + perRow * static_cast<std::size_t>(y - first));
+        });
     }
 
+    // Grey over the image's display range, as the image itself is shown.
     void Display(int first, int last, std::uint8_t* bgr, std::ptrdiff_t stride) {
-        auto rowOut = [&](int y) { return bgr + stride * (y - first); };
-        auto grey = [&](int y, auto byteOf) {
-            std::uint8_t* o = rowOut(y);
-            for (int x = 0; x < FWidth; ++x, o += 3)
-                o[0] = o[1] = o[2] = byteOf(x);
-        };
-        if (FColour) {
-            ColourRows(first, last, [&](int y, const float* rgb) {
-                ColourDisplay(rgb, rowOut(y), FWidth, FKind);
-            });
-        } else if (FMean) {
-            GreyMeans(first, last, [&](int y, const double* means) {
-                grey(y, [&](int x) { return FRescale.MeanByte(means[x]); });
-            });
-        } else {
-            GreyMedians(first, last, [&](int y, const float* m) {
-                grey(y, [&](int x) { return FRescale.MedianByte(m[x]); });
-            });
-        }
+        Rows(first, last, [&](int y, const float* values) {
+            std::uint8_t* row = bgr + stride * (y - first);
+            if (FColour)
+                ColourDisplay(values, row, FWidth, FKind);
+            else
+                LinearGreyDisplay(values, row, FWidth, FDisplayMin, FDisplayMax);
+        });
     }
 
 private:
+    template <class TRow> void Rows(int first, int last, TRow&& row) {
+        if (FColour) {
+            ColourRows(first, last, row);
+        } else if (FMean) {
+            float* values = FStats.data();
+            GreyMeans(first, last, [&](int y, const double* means) {
+                for (int x = 0; x < FWidth; ++x)
+                    values[x] = static_cast<float>(means[x]);
+                row(y, values);
+            });
+        } else {
+            GreyMedians(first, last, row);
+        }
+    }
+
     template <class TRow> void GreyMedians(int first, int last, TRow&& row) {
         float* m = FStats.data();
         for (int a = first; a < last; a += StripRows) {
             const int b = std::min(last, a + StripRows);
-            // 16-bit keys where every rounded sample is a 16-bit level, else 32-bit ones.
+            // 16-bit keys where every sample is a 16-bit level, else 32-bit ones.
             if (FKeys16.Fill(a, b, [&](int y, std::int16_t* keys) {
                     return GreyKeys16(FGrey->Row(y), FWidth, keys);
                 })) {
@@ -131,7 +120,7 @@ private:
             // Whole 16-bit levels add up exactly in integers, so their sums are the very sums
             // double precision gives in any order.
             if (FKeys16.Fill(a, b, [&](int y, std::int16_t* keys) {
-                    return GreyKeys16(FGrey->Row(y), FWidth, keys, true);
+                    return GreyKeys16(FGrey->Row(y), FWidth, keys);
                 })) {
                 for (int y = a; y < b; ++y) {
                     Sums16(FKeys16, y);
@@ -204,7 +193,8 @@ private:
     TImageKind FKind;
     const TDataContainer* FGrey;
     const TDataContainerRGB* FColour;
-    TGreyRescale FRescale;
+    double FDisplayMin;
+    double FDisplayMax;
     const TMedianKernels& FKernels;
     TWindowStrip<std::int16_t> FKeys16;
     TWindowStrip<std::int32_t> FKeys32;
@@ -246,11 +236,6 @@ void TMedianFilterRows::Display(int first, int last, std::uint8_t* bgr, std::ptr
 bool RunMedianFilter(const TMedianParams& params, const TImageFacts& facts, TDataContainer* grey,
                      TDataContainerRGB* colour, const TProgress& progress) {
     if (!IsValid(params) || !Matches(facts, grey, colour)) return false;
-    // max / (max - min) would divide by zero: the image stays as it is.
-    if (grey && TGreyRescale(facts).Degenerate()) {
-        progress.Count(facts.Height, facts.Height);
-        return true;
-    }
     const long long cost = static_cast<long long>(facts.Width) * (grey ? 1 : 3) * params.Size;
     auto makeRows = [&] {
         return [rows = TMedianFilterRows(params, facts, grey, colour)](

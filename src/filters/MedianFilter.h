@@ -2,15 +2,15 @@
 // Median / Mean Filter: every pixel replaced by the median or the mean of the n x n window
 // around it (n odd, 3 … 11), the image's edge samples repeated outside it.
 //
-// Median: the window's samples rounded to whole numbers (ties to even), the one at index n² div 2
-// in ascending order. Colour channels are filtered separately, as 16-bit values. Mean, grey: the
-// sum of the n² samples in double precision (the window's rows top to bottom, each left to
-// right) over n²; colour: the sum of the rounded channel values over n², in single precision.
+// Median: the sample at index n² div 2 of the window in ascending order (NaN below every number),
+// so a grey result is always one of the image's own samples. Colour channels are filtered
+// separately, as 16-bit values (rounded, ties to even). Mean, grey: the sum of the n² samples in
+// double precision (the window's rows top to bottom, each left to right) over n²; colour: the sum
+// of the rounded channel values over n², in single precision.
 //
-// Grey results are then stretched from the image's data range onto [0, DataMax] (GreyRescale.h);
-// the preview shows that stretch over black to white. Colour results are not stretched; their
-// preview is ColourDisplay's. A grey image whose DataMin equals its DataMax would divide by zero:
-// there the worker's values are the samples unchanged (the preview bytes keep the formula).
+// Results keep the data's levels: a flat patch comes back as its own value, whatever the rest of
+// the image holds. The preview shows grey results over the image's display range, colour ones as
+// ColourDisplay does.
 //
 // Conventions: facts describe the image the planes were filled from; exactly one of grey and
 // colour is given, the one of the image's kind. The planes are only read, except by

@@ -17,7 +17,8 @@ namespace qv {
 
 struct TUnsharpParams {
     float Radius = 1; // rounded to whole pixels, 1 … 20
-    float Amount = 0; // 0 … 40
+    // 0 … 40. The default sharpens mildly: 1 would change nothing and 0 blurs.
+    float Amount = 2;
     bool operator==(const TUnsharpParams&) const = default;
 };
 

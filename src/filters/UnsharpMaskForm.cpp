@@ -21,11 +21,11 @@ TfrmUnsharpMask::TfrmUnsharpMask(IAdjustHost& host, QWidget* parent)
     const auto preview = [this] { RequestPreview(); };
     Blur = MakeTrackSpin(grpSettings, grid, 0,
                          {"Blur", "Blur radius", 1, 20, 1, 1, 1, 20, 1, defaults.Radius}, preview);
-    Blur.Spin->SetDefaultValue(1);
+    Blur.Spin->SetDefaultValue(defaults.Radius);
     Sharpen = MakeTrackSpin(
         grpSettings, grid, 1,
         {"Sharpen", "Sharpening amount", 0, 40, 2, 1, 0, 40, 1, defaults.Amount}, preview);
-    Sharpen.Spin->SetDefaultValue(1);
+    Sharpen.Spin->SetDefaultValue(defaults.Amount);
     // The bars stretch; the spins keep the room their limits need.
     for (const TTrackSpin* pair : {&Blur, &Sharpen})
         pair->Spin->setMinimumWidth(pair->Spin->WidthForLimits());

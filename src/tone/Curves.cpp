@@ -3,6 +3,7 @@
 #include "adjust/PlaneRun.h"
 #include "core/Precise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -64,6 +65,10 @@ public:
     }
 
     void GreyFinish(float* row, int width) const override {
+        if (FFlat) {
+            std::fill(row, row + width, 0.0f);
+            return;
+        }
         const double s = FScale, bottom = FBottom, top = FTop;
         for (int x = 0; x < width; ++x) {
             const float entry = row[x];
@@ -80,6 +85,10 @@ public:
     }
 
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
+        if (FFlat) {
+            std::fill(bgr, bgr + 3 * static_cast<std::ptrdiff_t>(width), std::uint8_t{0});
+            return;
+        }
         const long double s = FScale, bottom = FBottom, top = FTop >= 0 ? FTop : 1.0f;
         for (int x = 0; x < width; ++x, bgr += 3) {
             const long double w = std::nearbyint(static_cast<long double>(row[x])) / s;
@@ -106,6 +115,9 @@ private:
         const int bottomIndex = m >= 0 ? Index(static_cast<double>(m * FScale)) : 0;
         FBottom = static_cast<float>(t[bottomIndex] / static_cast<long double>(FScale));
         if (FBottom < 0) FBottom = 0;
+        // No range to stretch onto: an image of one value (whose top and bottom may still differ
+        // by a rounding) or a curve that gives its ends one level.
+        FFlat = m == M || FTop == FBottom;
     }
 
     bool FGrey;
@@ -113,6 +125,8 @@ private:
     float FTop;
     float FBottom = 0;
     float FScale = 1;
+    // The stretch would be 0 / 0: every grey result is 0, the preview black.
+    bool FFlat = false;
     int FChannel[3] = {0, 0, 0};
     std::array<TPointTable, 3> FTables;
 };

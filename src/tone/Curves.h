@@ -10,7 +10,8 @@
 // 0 … top, bottom being the curve's value at m (at 0 when m is negative, raised to 0), so the
 // identity curve still stretches the data from m. For float images bottom is looked up at
 // round(m s) and divided by s, in the same units as w. The grey preview rounds table entries
-// before dividing by s and shows bottom … top over black to white (a negative top as 1).
+// before dividing by s and shows bottom … top over black to white (a negative top as 1). With
+// nothing to stretch onto (an image of one value, or top = bottom) every grey result is 0.
 #include "CurveEditor.h"
 #include "adjust/AdjustSession.h"
 

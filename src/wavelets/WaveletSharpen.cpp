@@ -1,33 +1,33 @@
 #include "WaveletSharpen.h"
 
 #include "adjust/CommandRun.h"
-#include "core/YUV.h"
 
 #include <algorithm>
 
 namespace qv {
 
 void WaveletSharpenRow(const TWaveletLayers& layers, const std::array<float, WaveletLevels>& k,
-                       int y, float* out) {
+                       int y, const float* in, float* out) {
     const int c = layers.Channels();
     const std::size_t n = layers.RowFloats(), at = n * static_cast<std::size_t>(y);
-    const float* s1 = layers.S(1) + at;
+    // Only the layers whose weight changes anything: a weight of 1 must not carry a NaN or an
+    // infinity of its layer into the result.
     const float* d[WaveletLevels];
-    for (int i = 0; i < WaveletLevels; ++i)
-        d[i] = layers.D(i + 1) + at;
-    // Colour rows carry Y, U, V: only Y (every third sample) is recombined.
-    for (std::size_t i = 0; i < n; i += c) {
-        float sum = k[0] * d[0][i] + s1[i];
-        for (int j = 1; j < WaveletLevels; ++j)
-            sum = sum + (k[j] * d[j][i] + s1[i]);
-        out[i] = sum / 5.0f;
-    }
-    if (c == 3) {
-        for (std::size_t i = 0; i < n; i += 3) {
-            out[i + 1] = s1[i + 1];
-            out[i + 2] = s1[i + 2];
+    float gain[WaveletLevels];
+    int used = 0;
+    for (int j = 0; j < WaveletLevels; ++j)
+        if (k[j] != 1) {
+            d[used] = layers.D(j + 1) + at;
+            gain[used++] = k[j] - 1;
         }
-        YUVToRGB(out, n / 3);
+    // Colour layers carry Y, U, V: only Y (every third sample) is added, to every channel.
+    for (std::size_t i = 0; i < n; i += c) {
+        float extra = 0;
+        for (int j = 0; j < used; ++j)
+            extra += gain[j] * d[j][i];
+        extra /= 5.0f;
+        for (int ch = 0; ch < c; ++ch)
+            out[i + ch] = used ? in[i + ch] + extra : in[i + ch];
     }
 }
 
@@ -38,21 +38,20 @@ public:
     TWaveletProcess(const TWaveletParams& params, const TImageFacts& facts)
         : FParams(params), FFacts(facts) {}
 
-    void GreyRow(const TDataContainer&, int y, float* out) const override {
-        WaveletSharpenRow(*FParams.Layers, FParams.Weights, y, out);
+    void GreyRow(const TDataContainer& in, int y, float* out) const override {
+        WaveletSharpenRow(*FParams.Layers, FParams.Weights, y, in.Row(y), out);
     }
     void GreyFinish(float* row, int width) const override {
         for (int x = 0; x < width; ++x) {
-            float v = row[x];
-            v = !(v >= FFacts.DataMin) ? FFacts.DataMin : v > FFacts.DataMax ? FFacts.DataMax : v;
-            row[x] = !(v >= 0) ? 0 : v;
+            const float v = row[x];
+            row[x] = v < FFacts.DataMin ? FFacts.DataMin : v > FFacts.DataMax ? FFacts.DataMax : v;
         }
     }
     void GreyDisplay(const float* row, std::uint8_t* bgr, int width) const override {
         LinearGreyDisplay(row, bgr, width, FFacts.DisplayMin, FFacts.DisplayMax);
     }
-    void ColourRow(const TDataContainerRGB&, int y, float* out) const override {
-        WaveletSharpenRow(*FParams.Layers, FParams.Weights, y, out);
+    void ColourRow(const TDataContainerRGB& in, int y, float* out) const override {
+        WaveletSharpenRow(*FParams.Layers, FParams.Weights, y, in.Row(y), out);
     }
 
 private:

@@ -1,13 +1,14 @@
 #pragma once
-// Wavelet Sharpen: the detail layers of WaveletLayers.h recombined with five weights, one per
-// layer: result = ((k1·D1 + S1) + (k2·D2 + S1) + … + (k5·D5 + S1)) / 5, each product and sum
-// rounded to single precision as it is formed. The base is the first level S1, so all weights 1
-// give S1 + (S0 - S5)/5, not the image. Colour images recombine their luminance; U and V are
-// those of S1, and the pixel goes back to red, green and blue (YUV.h).
+// Wavelet Sharpen: the image plus the detail layers of WaveletLayers.h weighted by five weights,
+// one per layer: result = S0 + ((k1 - 1)·D1 + … + (k5 - 1)·D5) / 5, the sum in single precision in
+// layer order, a layer whose weight is 1 left out. All weights 1 give the image itself, exactly;
+// each step of a weight adds a fifth of its layer, as a weight of 6 adds the layer once more.
+// Colour images change their luminance only: the luminance's addition goes to red, green and blue
+// alike (YUV.h: Y of 1 is white), so their hue stays the image's own.
 //
-// The worker keeps grey results within the image's DataMin … DataMax (then at least 0); colour
-// results are clamped by the write-back. The preview shows grey results over the image's display
-// range.
+// The worker keeps grey results within the image's DataMin … DataMax (NaN samples stay NaN);
+// colour results are clamped by the write-back. The preview shows grey results over the image's
+// display range.
 #include "WaveletLayers.h"
 #include "adjust/PlaneProcess.h"
 
@@ -24,12 +25,13 @@ struct TWaveletParams {
     bool operator==(const TWaveletParams&) const = default;
 };
 
-// Row y of the result: Width floats (grey) or 3 x Width (red, green, blue) into out.
+// Row y of the result from row y of the image the layers were made from (in: Width floats, grey,
+// or 3 x Width, red, green, blue) into out, which may be in.
 void WaveletSharpenRow(const TWaveletLayers& layers, const std::array<float, WaveletLevels>& k,
-                       int y, float* out);
+                       int y, const float* in, float* out);
 
-// The computation as the processing framework runs it (rows in place; the planes' own samples
-// are not read); null without layers.
+// The computation as the processing framework runs it (rows in place, from the image's own
+// samples); null without layers.
 std::unique_ptr<TPlaneProcess> MakeWaveletProcess(const TWaveletParams& params,
                                                   const TImageFacts& facts);
 

@@ -145,6 +145,40 @@ TEST(DDP, DegenerateValuesBecomeBlack) {
         EXPECT_EQ(flat.Data()[i], 0) << i;
 }
 
+// An image of one value has nothing to stretch onto: every result is 0 and the preview black,
+// whatever rounding leaves of D - L, never white or infinite; at the dialog's defaults, with and
+// without a blur, and at another mid-level.
+TEST(DDP, AnImageOfOneValueBecomesBlack) {
+    const struct {
+        TImageKind Kind;
+        float Level;
+    } cases[] = {{TImageKind::Grey16, 1000}, {TImageKind::Grey16, 65535},
+                 {TImageKind::Grey32, 1000}, {TImageKind::Grey32, 0.37f},
+                 {TImageKind::Grey32, 12345.6f}};
+    for (const auto& c : cases)
+        for (const int edges : {0, 3})
+            for (const float midShare : {0.5f, 0.1f}) {
+                SCOPED_TRACE(testing::Message() << static_cast<int>(c.Kind) << ", " << c.Level
+                                                << ", edges " << edges << ", mid " << midShare);
+                const TImageFacts f = Facts(c.Kind, 5, 4, c.Level, c.Level);
+                TDDPParams p = DDPDefaults(f);
+                p.MidLevel = c.Level * midShare;
+                p.EdgeSize = edges;
+                TDataContainer flat(5, 4);
+                std::fill_n(flat.Data(), 20, c.Level);
+                const auto process = MakeDDPProcess(p, f);
+                ASSERT_TRUE(process->Prepare({&flat, nullptr}, TProgress()));
+                std::uint8_t bgr[15];
+                std::vector<float> row(5);
+                process->GreyRow(flat, 1, row.data());
+                process->GreyDisplay(row.data(), bgr, 5);
+                EXPECT_EQ(std::count(bgr, bgr + 15, 0), 15);
+                ASSERT_TRUE(RunDDP(p, f, {&flat, nullptr}, TProgress()));
+                EXPECT_EQ(std::vector<float>(flat.Data(), flat.Data() + 20),
+                          std::vector<float>(20, 0.0f));
+            }
+}
+
 TEST(DDP, DefaultsFollowTheFormat) {
     EXPECT_EQ(DDPDefaults(Facts(TImageKind::RGB48, 1, 1)), (TDDPParams{32767, 0, 65535, 0}));
     // A float image whose data stays below 1: half its maximum, finer than a track bar step.

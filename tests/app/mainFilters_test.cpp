@@ -231,20 +231,16 @@ TEST_F(MainFiltersTest, AdaptiveFilterAppliesAndLeavesAOneValuedGreyImageSaidSo)
         ASSERT_EQ(image.SaveFITS(flat), 0);
     }
     NewWindow().OpenImage(flat);
+    // A flat image keeps its level.
     const auto flatBefore = Pixels(*Window->Image());
-    QString whileOpen;
-    WhenShown<TfrmAdaptiveFilter>([&](TfrmAdaptiveFilter* d) {
-        whileOpen = Panel(spProgress);
-        d->btnOK->click();
-    });
+    WhenShown<TfrmAdaptiveFilter>([&](TfrmAdaptiveFilter* d) { d->btnOK->click(); });
     Window->Action("acnProcessAdaptive")->trigger();
-    EXPECT_EQ(whileOpen.toStdString(), DWMTMUnchangedText);
-    EXPECT_EQ(Panel(spProgress).toStdString(), DWMTMUnchangedText);
     EXPECT_EQ(Pixels(*Window->Image()), flatBefore);
 }
 
-// A new radius shows the busy cursor until the preview has its blur; a new amount alone keeps
-// the blur and shows none. OK applies what the core routine gives.
+// The dialog opens on the defaults the batch uses too. A new radius shows the busy cursor until
+// the preview has its blur; a new amount alone keeps the blur and shows none. OK applies what the
+// core routine gives.
 TEST_F(MainFiltersTest, UnsharpMaskKeepsItsBlurForANewAmountAndApplies) {
     TfrmMain& w = Open(TKindFile::RGB24, "colour.png");
     const auto before = Pixels(*w.Image());
@@ -254,7 +250,11 @@ TEST_F(MainFiltersTest, UnsharpMaskKeepsItsBlurForANewAmountAndApplies) {
     });
     bool busyAfterRadius = false, blurDone = false, busyAfterAmount = true;
     Qt::CursorShape cursor = Qt::ArrowCursor;
+    TUnsharpParams opened{0, 0};
+    long double spinDefault = -1;
     WhenShown<TfrmUnsharpMask>([&](TfrmUnsharpMask* d) {
+        opened = d->Params();
+        spinDefault = d->Sharpen.Spin->DefaultValue();
         EXPECT_TRUE(QTest::qWaitFor([d] { return !d->Blurring(); }));
         d->Blur.Track->setValue(3);
         busyAfterRadius = d->Blurring();
@@ -265,6 +265,8 @@ TEST_F(MainFiltersTest, UnsharpMaskKeepsItsBlurForANewAmountAndApplies) {
         d->btnOK->click();
     });
     w.Action("acnProcessUnsharpMask")->trigger();
+    EXPECT_EQ(opened, TUnsharpParams{});
+    EXPECT_EQ(spinDefault, TUnsharpParams{}.Amount);
     EXPECT_TRUE(busyAfterRadius);
     EXPECT_EQ(cursor, Qt::BusyCursor);
     EXPECT_TRUE(blurDone);

@@ -1,7 +1,7 @@
 // The adaptive DW-MTM filter against its definition written out here (an insertion-sorted 3 x 3
-// median, the band in extended precision, the 5 x 5 window's samples within it summed in order,
-// the grey stretch or the colour clamp) on every kind, with bands from nothing to everything;
-// planted impulse noise, a step edge, the flat-area stretch; the one-valued grey image; cancel.
+// median, the band in extended precision, the differences from the median of the 5 x 5 window's
+// samples within it summed in order, the colour clamp) on every kind, with bands from nothing to
+// everything; planted impulse noise, a step edge, flat areas that keep their level; cancel.
 #include "FilterPlanes.h"
 #include "filters/DWMTMCommand.h"
 
@@ -15,9 +15,6 @@ namespace {
 
 std::vector<float> Expected(const TFilterPlanes& p, const TDWMTMParams& q) {
     const long double band = static_cast<long double>(q.Threshold) * q.StdDev;
-    const float min = p.Facts.DataMin, max = p.Facts.DataMax;
-    const float scale =
-        static_cast<float>(static_cast<long double>(max) / (max - (long double)min));
     std::vector<float> out;
     for (int y = 0; y < p.Facts.Height; ++y)
         for (int x = 0; x < p.Facts.Width; ++x)
@@ -32,25 +29,21 @@ std::vector<float> Expected(const TFilterPlanes& p, const TDWMTMParams& q) {
                             small[at] = small[at - 1];
                         small[at] = v;
                     }
-                const long double low = small[4] - band, high = small[4] + band;
+                const float m = small[4];
+                const long double low = m - band, high = m + band;
                 float sum = 0;
                 int count = 0;
                 for (int j = -2; j <= 2; ++j)
                     for (int i = -2; i <= 2; ++i) {
                         const float v = p.At(x + i, y + j, c);
                         if (low <= v && v <= high) {
-                            sum += v;
+                            sum += v - m;
                             ++count;
                         }
                     }
-                float mean = sum / static_cast<float>(count == 0 ? 1 : count);
-                if (p.Grey) {
-                    mean = std::max(mean, 0.0f);
-                    out.push_back(
-                        static_cast<float>((static_cast<long double>(mean) - min) * scale));
-                } else {
-                    out.push_back(std::min(std::max(mean, 0.0f), p.Facts.ColourTop()));
-                }
+                const float mean = m + sum / static_cast<float>(count == 0 ? 1 : count);
+                out.push_back(p.Grey ? mean
+                                     : std::min(std::max(mean, 0.0f), p.Facts.ColourTop()));
             }
     return out;
 }
@@ -69,7 +62,6 @@ TEST(DWMTMFilter, EveryKindMatchesTheDefinition) {
                         *v = std::fmod(*v, 400.0f);
                 p = MakeFilterPlanes(kind, size[0], size[1],
                                      [&](int x, int y, int c) { return p.At(x, y, c); });
-                if (DWMTMLeavesUnchanged(p.Facts)) continue;
                 const std::vector<float> expected = Expected(p, q);
                 ASSERT_TRUE(RunDWMTM(q, p.Facts, p.Grey.get(), p.Colour.get(), TProgress()));
                 ASSERT_EQ(p.Copy(), expected)
@@ -115,25 +107,21 @@ TEST(DWMTMFilter, RemovesPlantedImpulsesAndKeepsAStepSharp) {
     EXPECT_EQ(step.Copy(), before);
 }
 
-// A flat 500 in an image whose data range is 100 … 900 becomes (500 - 100) x 900 / 800.
-TEST(DWMTMFilter, GreyMeansAreStretchedOntoZeroToDataMax) {
+// A flat 500 with a cold and a hot corner (data range 100 … 900) stays 500, corners included
+// (each is an impulse); a float image of one value that single precision cannot sum exactly, and
+// every sample of a wide band, stays that value.
+TEST(DWMTMFilter, FlatAreasKeepTheirLevel) {
     TFilterPlanes p = MakeFilterPlanes(TImageKind::Grey16, 12, 12, [](int x, int y, int) {
         return x == 0 && y == 0 ? 100.0f : x == 11 && y == 11 ? 900.0f : 500.0f;
     });
     ASSERT_TRUE(RunDWMTM({10, 1}, p.Facts, p.Grey.get(), nullptr, TProgress()));
-    EXPECT_EQ(p.At(6, 6, 0), 450.0f);
-    EXPECT_EQ(p.At(0, 0, 0), 450.0f); // the cold corner is an impulse too
-}
+    EXPECT_EQ(p.Copy(), std::vector<float>(144, 500.0f));
 
-TEST(DWMTMFilter, OneValuedGreyImageIsLeftAsItIs) {
-    TFilterPlanes p =
-        MakeFilterPlanes(TImageKind::Grey32, 5, 4, [](int, int, int) { return 77.5f; });
-    ASSERT_TRUE(DWMTMLeavesUnchanged(p.Facts));
-    ASSERT_TRUE(RunDWMTM({10, 1}, p.Facts, p.Grey.get(), nullptr, TProgress()));
-    EXPECT_EQ(p.Copy(), std::vector<float>(20, 77.5f));
-    EXPECT_EQ(MakeDWMTMProcess({10, 1}, p.Facts), nullptr);
-    p.Facts.Kind = TImageKind::RGB24; // colour has no stretch to break
-    EXPECT_FALSE(DWMTMLeavesUnchanged(p.Facts));
+    const float level = 0.1234567f;
+    TFilterPlanes flat =
+        MakeFilterPlanes(TImageKind::Grey32, 37, 5, [&](int, int, int) { return level; });
+    ASSERT_TRUE(RunDWMTM({1000, 10}, flat.Facts, flat.Grey.get(), nullptr, TProgress()));
+    EXPECT_EQ(flat.Copy(), std::vector<float>(37 * 5, level));
 }
 
 TEST(DWMTMFilter, InvalidOrCancelledRunsLeaveThePlanes) {

@@ -1,6 +1,7 @@
 // The median and mean filter against the definition written out here: each window's samples
-// rounded and sorted, or summed in order, then the grey stretch, over random planes of every kind
-// and shapes smaller than the window; the worker's run, its cancel and its progress.
+// sorted (colour ones rounded first), or summed in order, over random planes of every kind and
+// shapes smaller than the window, grey previews over the display range; the worker's run, its
+// cancel and its progress.
 #include "filters/MedianFilter.h"
 
 #include <algorithm>
@@ -45,8 +46,8 @@ template <class TValue> TPlanes MakePlanes(TImageKind kind, int w, int h, TValue
     for (std::size_t i = 0; i < p.Samples(); ++i)
         d[i] = value(i);
     const auto [low, high] = std::minmax_element(d, d + p.Samples());
-    p.Facts.DataMin = *low;
-    p.Facts.DataMax = *high;
+    p.Facts.DataMin = p.Facts.DisplayMin = *low;
+    p.Facts.DataMax = p.Facts.DisplayMax = *high;
     return p;
 }
 
@@ -60,11 +61,15 @@ TPlanes RandomPlanes(TImageKind kind, int w, int h, std::mt19937& random, float 
     });
 }
 
-// The definition, sample by sample.
-float Rounded(float v, bool colour) {
-    if (colour) return std::nearbyint(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 65535.0f));
-    if (!(std::fabs(v) < 9223372036854775808.0f)) return -9223372036854775808.0f;
-    return std::nearbyint(v) + 0.0f;
+// The definition, sample by sample: colour channels rounded to 16-bit levels, grey samples as
+// they are.
+float Rounded(float v) {
+    return std::nearbyint(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 65535.0f));
+}
+
+// NaN below every number.
+bool Below(float a, float b) {
+    return std::isnan(a) ? !std::isnan(b) : a < b;
 }
 
 std::vector<float> Window(const TPlanes& p, int x, int y, int c, int n) {
@@ -79,9 +84,10 @@ std::vector<float> Window(const TPlanes& p, int x, int y, int c, int n) {
 
 float MedianOf(const TPlanes& p, int x, int y, int c, int n) {
     std::vector<float> w = Window(p, x, y, c, n);
-    for (float& v : w)
-        v = Rounded(v, !p.Grey);
-    std::sort(w.begin(), w.end());
+    if (!p.Grey)
+        for (float& v : w)
+            v = Rounded(v);
+    std::sort(w.begin(), w.end(), Below);
     return w[w.size() / 2];
 }
 
@@ -91,15 +97,9 @@ double MeanOf(const TPlanes& p, int x, int y, int c, int n) {
     long long whole = 0;
     for (float v : Window(p, x, y, c, n)) {
         sum += v;
-        whole += static_cast<long long>(Rounded(v, true));
+        whole += static_cast<long long>(Rounded(v));
     }
     return p.Grey ? sum / (n * n) : static_cast<double>(whole);
-}
-
-float Stretched(long double v, const TImageFacts& f) {
-    const auto scale = static_cast<float>(static_cast<long double>(f.DataMax) /
-                                          (static_cast<long double>(f.DataMax) - f.DataMin));
-    return static_cast<float>((v - f.DataMin) * scale);
 }
 
 // What the worker stores for sample (x, y, c).
@@ -109,13 +109,8 @@ float Expected(const TPlanes& p, int x, int y, int c, const TMedianParams& param
         return params.FilterType == 0
                    ? MedianOf(p, x, y, c, n)
                    : static_cast<float>(MeanOf(p, x, y, c, n)) / static_cast<float>(n * n);
-    // One level: no stretch, the samples stay.
-    if (p.Facts.DataMin == p.Facts.DataMax) return p.At(x, y, c);
-    const double max = p.Facts.DataMax;
-    double v = params.FilterType == 0 ? MedianOf(p, x, y, c, n) : MeanOf(p, x, y, c, n);
-    if (!(v >= 0)) v = 0;
-    if (v > max) v = max;
-    return Stretched(v, p.Facts);
+    return params.FilterType == 0 ? MedianOf(p, x, y, c, n)
+                                  : static_cast<float>(MeanOf(p, x, y, c, n));
 }
 
 std::uint8_t ExpectedByte(const TPlanes& p, int x, int y, int c, const TMedianParams& params) {
@@ -125,15 +120,9 @@ std::uint8_t ExpectedByte(const TPlanes& p, int x, int y, int c, const TMedianPa
         const int shift = p.Facts.Kind == TImageKind::RGB48 ? 8 : 0;
         return static_cast<std::uint8_t>(static_cast<int>(std::nearbyint(v)) >> shift);
     }
-    const long double min = p.Facts.DataMin, range = p.Facts.DataMax - min;
-    long double t;
-    if (params.FilterType == 0)
-        t = (std::max(MedianOf(p, x, y, c, n), 0.0f) - min) * 255 / range;
-    else {
-        double mean = MeanOf(p, x, y, c, n);
-        if (!(mean >= 0)) mean = 0;
-        t = 255 / range * (mean - min);
-    }
+    // Grey: the value over the display range.
+    const double low = p.Facts.DisplayMin, range = p.Facts.DisplayMax - low;
+    double t = (Expected(p, x, y, c, params) - low) * 255 / range;
     if (!(t >= 0)) t = 0;
     if (t > 255) t = 255;
     return static_cast<std::uint8_t>(std::nearbyint(t));
@@ -158,7 +147,12 @@ void ExpectDefinition(const TPlanes& p, const TMedianParams& params, const char*
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c) {
                 const std::size_t i = (static_cast<std::size_t>(y) * w + x) * channels + c;
-                ASSERT_EQ(out[i], Expected(p, x, y, c, params)) << "at " << x << ", " << y;
+                const float expected = Expected(p, x, y, c, params);
+                // A window holding NaN has a NaN mean.
+                if (std::isnan(expected))
+                    ASSERT_TRUE(std::isnan(out[i])) << "at " << x << ", " << y;
+                else
+                    ASSERT_EQ(out[i], expected) << "at " << x << ", " << y;
                 // Colour bytes are blue, green, red; grey bytes the same thrice.
                 const std::size_t b =
                     (static_cast<std::size_t>(y) * w + x) * 3 + (channels == 1 ? 0 : 2 - c);
@@ -174,7 +168,7 @@ TEST(MedianFilter, EveryKindAndSizeFollowsTheDefinition) {
         for (int type = 0; type <= 1; ++type)
             for (int n = 3; n <= 11; n += 2)
                 ExpectDefinition(RandomPlanes(kind, 37, 23, random), {type, n}, "random");
-    // Fractional samples that all round into 16-bit levels, with a fractional data range.
+    // Fractional samples within the 16-bit range: ordered as they are, not as 16-bit levels.
     for (int type = 0; type <= 1; ++type)
         for (int n = 3; n <= 11; n += 2)
             ExpectDefinition(RandomPlanes(TImageKind::Grey32, 37, 23, random, 0.3f, 2000.7f),
@@ -192,7 +186,7 @@ TEST(MedianFilter, ShapesNarrowerThanTheWindowRepeatTheirEdges) {
 }
 
 TEST(MedianFilter, FloatSamplesBeyondSixteenBitsAndUnorderedOnesFollowTheDefinition) {
-    // Samples no 16-bit level can hold, and NaN and infinities, which round to the lowest value.
+    // Samples no 16-bit level can hold, infinities, and NaN, which is below every number.
     std::mt19937 random(8);
     std::uniform_real_distribution<float> wide(-1.0e6f, 1.0e6f);
     const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
@@ -200,11 +194,11 @@ TEST(MedianFilter, FloatSamplesBeyondSixteenBitsAndUnorderedOnesFollowTheDefinit
     TPlanes p = MakePlanes(TImageKind::Grey32, 29, 17, [&](std::size_t i) {
         return i % 7 == 3 ? odd[i / 7 % 5] : wide(random);
     });
-    p.Facts.DataMin = -1.0e6f;
-    p.Facts.DataMax = 1.0e6f;
+    p.Facts.DataMin = p.Facts.DisplayMin = -1.0e6f;
+    p.Facts.DataMax = p.Facts.DisplayMax = 1.0e6f;
     for (int n = 3; n <= 11; n += 4)
         ExpectDefinition(p, {0, n}, "wide median");
-    // The mean of windows holding NaN or infinities is NaN or infinite: clamped like the rest.
+    // The mean of windows holding NaN or infinities is NaN or infinite.
     for (int n = 3; n <= 11; n += 4)
         ExpectDefinition(p, {1, n}, "wide mean");
 }
@@ -236,34 +230,39 @@ TEST(MedianFilter, UniformColourStaysAsItIs) {
     }
 }
 
-TEST(MedianFilter, GreyRangeIsStretchedOntoZeroToItsMaximum) {
+TEST(MedianFilter, GreyBandsKeepTheirLevels) {
     // Three uniform bands: 1000, 3000 and 5000 (DataMin 1000, DataMax 5000).
     TPlanes p = MakePlanes(TImageKind::Grey16, 30, 10, [](std::size_t i) {
         return 1000.0f + 2000.0f * static_cast<float>(i % 30 / 10);
     });
-    ASSERT_TRUE(RunMedianFilter({0, 3}, p.Facts, p.Grey.get(), nullptr, TProgress()));
-    EXPECT_EQ(p.Grey->GetValue(2, 5), 0.0f);
-    EXPECT_EQ(p.Grey->GetValue(15, 5), 2500.0f);
-    EXPECT_EQ(p.Grey->GetValue(27, 5), 5000.0f);
+    for (int type = 0; type <= 1; ++type) {
+        ASSERT_TRUE(RunMedianFilter({type, 3}, p.Facts, p.Grey.get(), nullptr, TProgress()));
+        EXPECT_EQ(p.Grey->GetValue(2, 5), 1000.0f);
+        EXPECT_EQ(p.Grey->GetValue(15, 5), 3000.0f);
+        EXPECT_EQ(p.Grey->GetValue(27, 5), 5000.0f);
+    }
 }
 
-TEST(MedianFilter, FloatSamplesBetweenZeroAndOneGiveMediansOfZeroOrOne) {
-    // Samples 0 … 1, both ends included: the stretch from [0, 1] onto [0, 1] changes nothing.
-    std::mt19937 random(9);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    TPlanes p = MakePlanes(TImageKind::Grey32, 40, 30, [&](std::size_t i) {
-        return i == 0 ? 0.0f : i == 1 ? 1.0f : unit(random);
+// A float frame of small values (0 … 0.11, as a calibrated frame may hold) has medians of its
+// own samples, not of their nearest whole numbers (which would all be 0).
+TEST(MedianFilter, FloatFrameOfSmallValuesGivesItsTrueMedians) {
+    const int w = 12, h = 9;
+    TPlanes p = MakePlanes(TImageKind::Grey32, w, h, [](std::size_t i) {
+        return static_cast<float>((i * 37) % 12) * 0.01f;
     });
-    ASSERT_TRUE(RunMedianFilter({0, 5}, p.Facts, p.Grey.get(), nullptr, TProgress()));
-    const float zero = 0, one = 1;
-    int ones = 0;
-    const std::vector<float> after = p.Copy();
-    for (float v : after) {
-        ASSERT_TRUE(v == zero || v == one) << v;
-        ones += v == one;
-    }
-    EXPECT_GT(ones, 0);
-    EXPECT_LT(ones, 40 * 30);
+    const TPlanes original = MakePlanes(TImageKind::Grey32, w, h, [&](std::size_t i) {
+        return p.Data()[i];
+    });
+    ASSERT_TRUE(RunMedianFilter({0, 3}, p.Facts, p.Grey.get(), nullptr, TProgress()));
+    int positive = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::vector<float> window = Window(original, x, y, 0, 3);
+            std::nth_element(window.begin(), window.begin() + 4, window.end());
+            ASSERT_EQ(p.At(x, y, 0), window[4]) << x << ", " << y;
+            positive += window[4] > 0;
+        }
+    EXPECT_GT(positive, w * h / 2);
 }
 
 TEST(MedianFilter, GreyImageOfOneLevelIsLeftAsItIs) {

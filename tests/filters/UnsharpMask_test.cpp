@@ -108,6 +108,24 @@ TEST(UnsharpMask, EveryKindMatchesTheDefinition) {
             }
 }
 
+// The defaults (the dialog's and a bare batch line's) sharpen mildly: a soft star on a sky gets a
+// higher peak, the sky far from it stays, and nothing is blurred.
+TEST(UnsharpMask, DefaultsSharpenAStarMildly) {
+    const TUnsharpParams defaults;
+    const int w = 21, h = 21, c = 10;
+    TFilterPlanes p = MakeFilterPlanes(TImageKind::Grey32, w, h, [&](int x, int y, int) {
+        const float r2 = static_cast<float>((x - c) * (x - c) + (y - c) * (y - c));
+        return 100.0f + 1000.0f * std::exp(-r2 / 8.0f);
+    });
+    p.Facts.DataMax = 65535; // room above the peak
+    const float peak = p.At(c, c, 0), sky = p.At(0, 0, 0);
+    ASSERT_TRUE(
+        RunUnsharpMask(defaults, p.Facts, p.Grey.get(), p.Colour.get(), TProgress()));
+    EXPECT_GT(p.At(c, c, 0), peak * 1.05f);
+    EXPECT_LT(p.At(c, c, 0), peak * 2);
+    EXPECT_FLOAT_EQ(p.At(0, 0, 0), sky);
+}
+
 TEST(UnsharpMask, ManyRowsOnThePoolMatchTheDefinition) {
     std::mt19937 random(22);
     for (TImageKind kind : {TImageKind::Grey32, TImageKind::RGB48}) {

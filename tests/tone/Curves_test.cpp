@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace qv;
@@ -81,6 +82,36 @@ TEST(Curves, ResultsPerKindThroughTheEntryPointAndTheWorker) {
             EXPECT_NEAR(Red(host.Image, static_cast<int>(x)), c.out[x], Tolerance(c.kind))
                 << "pixel " << x;
     }
+}
+
+// A grey image of one value has nothing to stretch onto: every result is 0 and the preview black,
+// never white or infinite, for the identity and for a raised curve.
+TEST(Curves, AGreyImageOfOneValueBecomesBlack) {
+    const struct {
+        K Kind;
+        float Level;
+    } cases[] = {{K::Grey16, 1000}, {K::Grey16, 65535}, {K::Grey32, 1000},
+                 {K::Grey32, 0.37f}, {K::Grey32, 12345.6f}};
+    for (const auto& c : cases)
+        for (const TCurvesParams& params : {TCurvesParams{}, Through(100, 200)}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.Kind) << ", " << c.Level);
+            TImageFacts f;
+            f.Kind = c.Kind;
+            f.Width = 5;
+            f.Height = 4;
+            f.DataMin = f.DataMax = f.DisplayMin = f.DisplayMax = c.Level;
+            TDataContainer flat(5, 4);
+            std::fill_n(flat.Data(), 20, c.Level);
+            const auto process = MakeCurvesProcess(params, f);
+            std::vector<float> row(5);
+            std::uint8_t bgr[15];
+            process->GreyRow(flat, 1, row.data());
+            process->GreyDisplay(row.data(), bgr, 5);
+            EXPECT_EQ(std::count(bgr, bgr + 15, 0), 15);
+            ASSERT_TRUE(RunCurves(params, f, {&flat, nullptr}, TProgress()));
+            EXPECT_EQ(std::vector<float>(flat.Data(), flat.Data() + 20),
+                      std::vector<float>(20, 0.0f));
+        }
 }
 
 TEST(Curves, ChannelCurvesMapEachChannelByItsOwnTable) {

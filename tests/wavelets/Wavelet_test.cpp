@@ -120,67 +120,109 @@ TEST(WaveletLayers, LayersThatDoNotFitTheMemoryAreNotAllocated) {
 
 // ---- sharpening ----
 
-TEST(WaveletSharpen, WeightsOfOneGiveTheFirstLevelPlusAFifthOfAllDetail) {
+// The initial weights give the image back exactly, through the run a command makes: grey 16-bit
+// and float (with negative samples, and a NaN whose layers are NaN around it), and colour.
+TEST(WaveletSharpen, WeightsOfOneGiveTheImageItself) {
     const int w = 20, h = 16;
-    const std::vector<float> image = Noise(static_cast<std::size_t>(w) * h, 6, 1000);
-    const auto layers = Decompose(image, w, h, 1);
-    std::vector<float> row(w);
-    for (int y = 0; y < h; ++y) {
-        WaveletSharpenRow(*layers, {1, 1, 1, 1, 1}, y, row.data());
-        for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            ASSERT_NEAR(row[x], layers->S(1)[i] + (image[i] - layers->S(5)[i]) / 5, 1e-3f);
-            // The frame: no detail, and S1 is the image there.
-            if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
-                ASSERT_NEAR(row[x], image[i], 1e-3f);
-            }
+    const std::size_t pixels = static_cast<std::size_t>(w) * h;
+    struct TCase {
+        TImageKind Kind;
+        std::vector<float> Image;
+    };
+    std::vector<float> levels = Noise(pixels, 6, 65535);
+    for (float& v : levels)
+        v = std::nearbyint(v);
+    std::vector<float> floats = Noise(pixels, 9, 1);
+    for (float& v : floats)
+        v -= 0.25f;
+    floats[5 * w + 7] = NAN;
+    std::vector<float> colour = Noise(3 * pixels, 10, 255);
+    for (float& v : colour)
+        v = std::nearbyint(v);
+    const TCase cases[] = {{TImageKind::Grey16, levels},
+                           {TImageKind::Grey32, floats},
+                           {TImageKind::RGB24, colour}};
+    for (const TCase& c : cases) {
+        const bool grey = c.Kind != TImageKind::RGB24;
+        TImageFacts facts;
+        facts.Width = w;
+        facts.Height = h;
+        facts.Kind = c.Kind;
+        facts.DataMin = grey ? -0.25f : 0;
+        facts.DataMax = grey ? 65535 : 255;
+        TWaveletParams params;
+        params.Layers = Decompose(c.Image, w, h, grey ? 1 : 3);
+        TDataContainer plane(w, h);
+        TDataContainerRGB planes(w, h);
+        float* samples = grey ? plane.Data() : planes.Data();
+        std::copy(c.Image.begin(), c.Image.end(), samples);
+        ASSERT_TRUE(RunWaveletSharpen(params, facts,
+                                      grey ? TPlanes{&plane, nullptr} : TPlanes{nullptr, &planes},
+                                      TProgress()));
+        for (std::size_t i = 0; i < c.Image.size(); ++i) {
+            if (std::isnan(c.Image[i]))
+                ASSERT_TRUE(std::isnan(samples[i])) << i;
+            else
+                ASSERT_EQ(samples[i], c.Image[i]) << static_cast<int>(c.Kind) << " at " << i;
         }
     }
 }
 
-// The formula's own order: ((k1 D1 + S1) + (k2 D2 + S1) + …) / 5 in single precision; only D1's
-// weight reaches the finest band.
-TEST(WaveletSharpen, EachWeightScalesItsOwnLayerInSinglePrecision) {
+// image + ((k1 - 1) D1 + … + (k5 - 1) D5) / 5 in single precision in layer order; only D1's weight
+// reaches the finest band, and a weight of 6 adds its layer once more.
+TEST(WaveletSharpen, EachWeightAddsItsOwnLayer) {
     const int w = 12, h = 10;
     const std::vector<float> image = Noise(static_cast<std::size_t>(w) * h, 7, 500);
     const auto layers = Decompose(image, w, h, 1);
     const std::array<float, 5> k{250, 1, 3, 40, 500};
     std::vector<float> row(w);
-    WaveletSharpenRow(*layers, k, 4, row.data());
+    WaveletSharpenRow(*layers, k, 4, image.data() + 4 * w, row.data());
     for (int x = 0; x < w; ++x) {
         const std::size_t i = 4 * w + x;
-        const float s1 = layers->S(1)[i];
-        float sum = k[0] * layers->D(1)[i] + s1;
-        for (int j = 1; j < 5; ++j)
-            sum = sum + (k[j] * layers->D(j + 1)[i] + s1);
-        ASSERT_EQ(row[x], sum / 5.0f) << x;
+        float extra = 0;
+        for (int j = 0; j < 5; ++j)
+            if (k[j] != 1) extra += (k[j] - 1) * layers->D(j + 1)[i];
+        ASSERT_EQ(row[x], image[i] + extra / 5.0f) << x;
+    }
+    WaveletSharpenRow(*layers, {6, 1, 1, 1, 1}, 4, image.data() + 4 * w, row.data());
+    for (int x = 0; x < w; ++x) {
+        const std::size_t i = 4 * w + x;
+        ASSERT_NEAR(row[x], image[i] + layers->D(1)[i], 1e-3f) << x;
     }
 }
 
-// Colour: Y recombined, U and V of S1, back to red, green and blue; a uniform image stays
-// uniform whatever the weights.
-TEST(WaveletSharpen, ColourRecombinesTheLuminanceOnly) {
+// Colour: the luminance's addition goes to red, green and blue alike, so the luminance gains it
+// and the chrominance stays the image's; a uniform image stays uniform whatever the weights.
+TEST(WaveletSharpen, ColourChangesTheLuminanceOnly) {
     const int w = 10, h = 8;
     const std::vector<float> image = Noise(static_cast<std::size_t>(w) * h * 3, 8, 255);
     const auto layers = Decompose(image, w, h, 3);
     const std::array<float, 5> k{9, 2, 1, 1, 30};
-    std::vector<float> row(3 * w), grey(w);
-    WaveletSharpenRow(*layers, k, 3, row.data());
+    std::vector<float> row(3 * w);
+    const float* in = image.data() + 3 * 3 * w;
+    WaveletSharpenRow(*layers, k, 3, in, row.data());
     for (int x = 0; x < w; ++x) {
         const std::size_t i = 3 * (3 * w + x);
-        float y = k[0] * layers->D(1)[i] + layers->S(1)[i];
-        for (int j = 1; j < 5; ++j)
-            y = y + (k[j] * layers->D(j + 1)[i] + layers->S(1)[i]);
-        float expected[3] = {y / 5.0f, layers->S(1)[i + 1], layers->S(1)[i + 2]};
-        YUVToRGB(expected, 1);
+        float extra = 0;
+        for (int j = 0; j < 5; ++j)
+            if (k[j] != 1) extra += (k[j] - 1) * layers->D(j + 1)[i];
+        extra /= 5.0f;
+        float before[3] = {in[3 * x], in[3 * x + 1], in[3 * x + 2]};
+        float after[3] = {row[3 * x], row[3 * x + 1], row[3 * x + 2]};
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(row[3 * x + c], expected[c]) << x;
+            ASSERT_EQ(after[c], before[c] + extra) << x;
+        RGBToYUV(before, 1);
+        RGBToYUV(after, 1);
+        EXPECT_NEAR(after[0] - before[0], extra, 1e-3f);
+        EXPECT_NEAR(after[1], before[1], 1e-3f);
+        EXPECT_NEAR(after[2], before[2], 1e-3f);
     }
-    const auto flat = Decompose(std::vector<float>(3 * w * h, 77.0f), w, h, 3);
-    WaveletSharpenRow(*flat, k, 5, row.data());
-    for (int x = 1; x < w; ++x)
+    const std::vector<float> uniform(3 * w * h, 77.0f);
+    const auto flat = Decompose(uniform, w, h, 3);
+    WaveletSharpenRow(*flat, k, 5, uniform.data(), row.data());
+    for (int x = 0; x < w; ++x)
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(row[3 * x + c], row[c]);
+            ASSERT_EQ(row[3 * x + c], 77.0f);
 }
 
 TEST(WaveletCommand, TheWorkerGivesThePublicRunsResultAndUndoTakesItBack) {
