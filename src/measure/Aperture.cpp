@@ -125,8 +125,9 @@ void ComputeApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
                       const TPhotometrySettings& settings) {
     if (apertures.empty()) return;
     for (TAperture& a : apertures)
-        a.SNR = SignalToNoise(MeasureAperture(plane, a, settings.PartialPixels, settings.Background),
-                              settings.Camera);
+        a.SNR =
+            SignalToNoise(MeasureAperture(plane, a, settings.PartialPixels, settings.Background),
+                          settings.Camera);
     TAperture& standard = apertures.front();
     standard.StdMagnitude = settings.StdMagnitude;
     for (TAperture& a : apertures) {

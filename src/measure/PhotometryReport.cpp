@@ -9,8 +9,8 @@
 
 namespace qv {
 
-const char* const PhotometryHeadings[10] = {"File",       "CX",  "CY",          "Magnitude",
-                                            "Difference", "S/N", "Uncertainty", "Count",
+const char* const PhotometryHeadings[10] = {"File",       "CX",       "CY",          "Magnitude",
+                                            "Difference", "S/N",      "Uncertainty", "Count",
                                             "Background", "Mag Error"};
 
 std::vector<TPhotResultRow> PhotometryResultRows(const std::vector<TAperture>& apertures,

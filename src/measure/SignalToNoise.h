@@ -23,10 +23,10 @@ TCameraNoise CameraNoiseOf(const TFITSHeader& header, const TCameraNoise& fallba
 
 // What an aperture's measurement gives the equation.
 struct TApertureNoise {
-    double NetCount = 0;         // ADU: the aperture's sum less the sky times its area
-    double Area = 0;             // n_pix: pixels in the aperture (partial pixels in part)
-    double SkyVariance = 0;      // ADU^2: the spread of one annulus sample about the sky
-    std::size_t SkySamples = 0;  // n_sky: annulus samples the sky was estimated from
+    double NetCount = 0;        // ADU: the aperture's sum less the sky times its area
+    double Area = 0;            // n_pix: pixels in the aperture (partial pixels in part)
+    double SkyVariance = 0;     // ADU^2: the spread of one annulus sample about the sky
+    std::size_t SkySamples = 0; // n_sky: annulus samples the sky was estimated from
     // The variance of the sky estimate in units of sigma_bg^2 / n_sky: 1 for a mean; a median and
     // the mode (3 median - 2 mean) scatter more (SkyErrorFactor).
     double SkyErrorFactor = 1;

@@ -64,8 +64,8 @@ TEST(PhotometryResults, RowsShowThreeDecimalsAndDashesForWhatIsMissing) {
 TEST(PhotometryReport, CSVHasOneLineOfTenTextCellsPerRow) {
     const TPhotResultTexts texts = {"50.500", "40.500",    "10.000",   "0.000", "160.000",
                                     "0.017",  "25600.000", "1000.000", "0.007"};
-    const TPhotResultTexts missing = {"80.500",  "90.500",   "-", "-", "0.000", "-",
-                                      "-12.500", "1001.000", "-"};
+    const TPhotResultTexts missing = {"80.500", "90.500",  "-",        "-", "0.000",
+                                      "-",      "-12.500", "1001.000", "-"};
     const TPhotReport report = {PhotReportRow("m31.fits", texts), PhotReportRow("m31.fits", texts),
                                 PhotReportRow("m32.fits", missing)};
     const std::string expected =
@@ -93,8 +93,8 @@ TEST(PhotometryReport, WorkbookHoldsBoldHeadingsToJ1ThenTheTexts) {
     EXPECT_NE(ZipMember(name, "xl/workbook.xml").find(R"(<sheet name="Quorvel Image Photometry")"),
               std::string::npos);
     const auto cells = SheetCells(name);
-    const char* headings[] = {"File",        "CX",    "CY",         "Magnitude", "Difference",
-                              "S/N",         "Uncertainty", "Count", "Background", "Mag Error"};
+    const char* headings[] = {"File", "CX",          "CY",    "Magnitude",  "Difference",
+                              "S/N",  "Uncertainty", "Count", "Background", "Mag Error"};
     const std::string bold = cells.at("A1").Style;
     EXPECT_FALSE(bold.empty());
     for (char col = 'A'; col <= 'J'; ++col) {

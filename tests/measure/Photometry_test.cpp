@@ -288,8 +288,8 @@ TEST(Photometry, SamplesWithoutDataAreLeftOutAndCounted) {
     TGreyPlane plane = clean;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    Set(plane, 35, 35, nan); // the standard's peak
-    Set(plane, 37, 34, inf); // and beside it
+    Set(plane, 35, 35, nan);      // the standard's peak
+    Set(plane, 37, 34, inf);      // and beside it
     Set(plane, 35, 35 + 25, nan); // its annulus
     Set(plane, 35, 35 - 22, nan);
     Set(plane, 35 - 20, 35 + 2, -inf);
@@ -341,7 +341,8 @@ struct TNoisyField {
         plane.Height = Height;
         for (double mean : electrons) {
             std::poisson_distribution<long> photons(mean);
-            plane.Samples.push_back(float(Pedestal + (double(photons(random)) + read(random)) / Gain));
+            plane.Samples.push_back(
+                float(Pedestal + (double(photons(random)) + read(random)) / Gain));
         }
         return plane;
     }
