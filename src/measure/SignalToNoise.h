@@ -6,6 +6,7 @@
 #include "core/FITS.h"
 
 #include <cstddef>
+#include <numbers>
 
 namespace qv {
 
@@ -27,15 +28,15 @@ struct TApertureNoise {
     double Area = 0;            // n_pix: pixels in the aperture (partial pixels in part)
     double SkyVariance = 0;     // ADU^2: the spread of one annulus sample about the sky
     std::size_t SkySamples = 0; // n_sky: annulus samples the sky was estimated from
-    // The variance of the sky estimate in units of sigma_bg^2 / n_sky: 1 for a mean; a median and
-    // the mode (3 median - 2 mean) scatter more (SkyErrorFactor).
+    // The variance of the sky estimate in units of sigma_bg^2 / n_sky: 1 for a mean; a median
+    // and the mode scatter more (the factors below).
     double SkyErrorFactor = 1;
 };
 
-// The estimators' factors for normally distributed samples: pi / 2 for the median, and for
-// 3 median - 2 mean 9 pi / 2 + 4 - 12 = 9 pi / 2 - 8, the median and the mean covarying by
-// sigma^2 / n.
-inline constexpr double MedianSkyErrorFactor = 1.5707963267948966;
+// The factors for normally distributed samples: pi / 2 for the median m; for the mode
+// 3 m - 2 mean, 9 var(m) + 4 var(mean) - 12 cov(m, mean) with cov(m, mean) = var(mean), which
+// makes 9 pi / 2 - 8, about 6.1.
+inline constexpr double MedianSkyErrorFactor = std::numbers::pi / 2;
 inline constexpr double ModeSkyErrorFactor = 9 * MedianSkyErrorFactor - 8;
 
 // N / sqrt(N + n_pix (1 + f n_pix / n_sky) sigma_bg^2) with N the net count in electrons and f

@@ -236,10 +236,8 @@ TEST_F(MainPhotometryTest, GainAndReadNoiseComeFromTheHeaderOrElseTheSettings) {
     // sets a floor under the sky's spread.
     TfrmMain& w = WindowInPhotometryMode();
     TfrmPhotometry& tool = *w.frmPhotometry;
-    const auto snr = [&] { return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(6); };
-    const auto error = [&] {
-        return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(10);
-    };
+    const auto snr = [&] { return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(5); };
+    const auto error = [&] { return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(9); };
     // A FITS frame may be shown with its first row at the bottom.
     const auto clickStandard = [&] {
         w.SetCustomZoom(200);
