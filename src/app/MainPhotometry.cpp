@@ -25,6 +25,14 @@ int RoundToInt(long double v) {
     return static_cast<int>(std::lround(std::nearbyint(v)));
 }
 
+// The tool window's settings, with the camera's gain and read noise from the image's header
+// where it has them.
+TPhotometrySettings SettingsFor(const TfrmPhotometry& tool, const TFImage& image) {
+    TPhotometrySettings settings = tool.Settings();
+    settings.Camera = CameraNoiseOf(image.Header, settings.Camera);
+    return settings;
+}
+
 } // namespace
 
 void TfrmMain::CreatePhotometry() {
@@ -36,7 +44,7 @@ void TfrmMain::CreatePhotometry() {
     connect(frmPhotometry, &TfrmPhotometry::Closed, this, &TfrmMain::LeavePhotometryMode);
     connect(frmPhotometry, &TfrmPhotometry::RestyleApertures, this, [this] {
         RestyleApertures(GreyPlaneOf(*FImage), FApertures, frmPhotometry->Radii(),
-                         frmPhotometry->ApertureColour(), frmPhotometry->Settings());
+                         frmPhotometry->ApertureColour(), SettingsFor(*frmPhotometry, *FImage));
         ShowPhotometryResults();
     });
     connect(frmPhotometry, &TfrmPhotometry::ComputeApertures, this, &TfrmMain::ComputeAllApertures);
@@ -92,13 +100,13 @@ void TfrmMain::PhotometryMouseDown(int x, int y, Qt::MouseButton button) {
         ViewRowToImageRow(RoundToInt(y / zoom), FImage->Height, PaintBox1->RowsFlipped());
     // A click off a star, or too near the edge for the annulus, adds nothing.
     if (!AddAperture(GreyPlaneOf(*FImage), FApertures, ix, iy, frmPhotometry->Radii(),
-                     frmPhotometry->ApertureColour(), frmPhotometry->Settings()))
+                     frmPhotometry->ApertureColour(), SettingsFor(*frmPhotometry, *FImage)))
         return;
     ShowPhotometryResults();
 }
 
 void TfrmMain::ComputeAllApertures() {
-    ComputeApertures(GreyPlaneOf(*FImage), FApertures, frmPhotometry->Settings());
+    ComputeApertures(GreyPlaneOf(*FImage), FApertures, SettingsFor(*frmPhotometry, *FImage));
     ShowPhotometryResults();
 }
 

@@ -13,6 +13,8 @@ long Round(float v) {
 struct TSky {
     std::size_t Samples = 0;
     double Level = 0;
+    std::size_t Accepted = 0; // the samples the clip kept
+    double Variance = 0;      // theirs, about their mean
 };
 
 // The sky level of the annulus samples, clipped at three standard deviations about their mean.
@@ -32,26 +34,32 @@ TSky SkyLevel(std::vector<float>& samples, TBackgroundMethod method) {
         squares += (v - mean) * (v - mean);
     const double sigma = std::sqrt(squares / n);
     const double low = mean - 3 * sigma, high = mean + 3 * sigma;
-    double acceptedSum = 0;
-    long accepted = 0;
+    double acceptedSum = 0, acceptedSquares = 0;
     for (float& v : samples)
         if (sigma == 0 || (v > low && v < high)) {
             acceptedSum += v;
-            ++accepted;
+            acceptedSquares += (v - mean) * (v - mean);
+            ++sky.Accepted;
         } else {
             v = 0;
         }
+    if (sky.Accepted > 1) {
+        const double k = double(sky.Accepted);
+        const double shift = acceptedSum / k - mean;
+        sky.Variance = (acceptedSquares - k * shift * shift) / (k - 1);
+    }
     std::sort(samples.begin(), samples.end());
     const double median = samples[static_cast<std::size_t>(std::lround(std::nearbyint(n / 2)))];
-    sky.Level = method == TBackgroundMethod::Mode && accepted > 0
-                    ? 3 * median - 2 * (acceptedSum / double(accepted))
+    sky.Level = method == TBackgroundMethod::Mode && sky.Accepted > 0
+                    ? 3 * median - 2 * (acceptedSum / double(sky.Accepted))
                     : median;
     return sky;
 }
 
-// Sum, area and sky of one aperture; the flags of the image edge, saturation and a missing sky.
-void MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
-                     TBackgroundMethod method) {
+// Sum, area and sky of one aperture, with what the S/N needs of them; the flags of the image
+// edge, saturation and a missing sky, and the samples without data left out.
+TApertureNoise MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
+                               TBackgroundMethod method) {
     const float xc = a.CX - 0.5f, yc = a.CY - 0.5f;
     const float rA = a.ApertureRadius - 1;
     const long full = Round(rA);
@@ -59,6 +67,7 @@ void MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
     const long bx0 = Round(xc - r3), bx1 = Round(xc + r3);
     const long by0 = Round(yc - r3), by1 = Round(yc + r3);
     a.Flags = afNone;
+    a.ApertureBlanks = a.AnnulusBlanks = 0;
     if (bx0 < 0 || by0 < 0 || bx1 > plane.Width - 1 || by1 > plane.Height - 1) a.Flags |= afEdge;
     const long x0 = std::max(bx0, 0L), x1 = std::min(bx1, long(plane.Width) - 1);
     const long y0 = std::max(by0, 0L), y1 = std::min(by1, long(plane.Height) - 1);
@@ -71,7 +80,13 @@ void MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
             const double dx = double(i) - xc, dy = double(j) - yc;
             const double d = std::sqrt(dx * dx + dy * dy);
             const float v = plane.At(int(i), int(j));
-            if (d >= r2 && d <= r3 && sky.size() < AnnulusCapacity) sky.push_back(v);
+            const bool blank = !std::isfinite(v);
+            if (d >= r2 && d <= r3) {
+                if (blank)
+                    ++a.AnnulusBlanks;
+                else if (sky.size() < AnnulusCapacity)
+                    sky.push_back(v);
+            }
             const long whole = static_cast<long>(d);
             double weight = 0;
             if (whole < full)
@@ -80,6 +95,10 @@ void MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
                 weight = 1 - (d - rA);
             else
                 continue;
+            if (blank) {
+                ++a.ApertureBlanks;
+                continue;
+            }
             sum += double(v) * weight;
             area += weight;
             if (v >= plane.Saturation) a.Flags |= afSaturated;
@@ -88,6 +107,8 @@ void MeasureAperture(const TGreyPlane& plane, TAperture& a, bool partialPixels,
     if (level.Samples == 0) a.Flags |= afNoSky;
     a.Background = level.Level;
     a.NetCount = sum - level.Level * area;
+    return {a.NetCount, area, level.Variance, level.Accepted,
+            method == TBackgroundMethod::Mode ? ModeSkyErrorFactor : MedianSkyErrorFactor};
 }
 
 } // namespace
@@ -104,7 +125,9 @@ void ComputeApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
                       const TPhotometrySettings& settings) {
     if (apertures.empty()) return;
     for (TAperture& a : apertures)
-        MeasureAperture(plane, a, settings.PartialPixels, settings.Background);
+        a.SNR =
+            SignalToNoise(MeasureAperture(plane, a, settings.PartialPixels, settings.Background),
+                          settings.Camera);
     TAperture& standard = apertures.front();
     standard.StdMagnitude = settings.StdMagnitude;
     for (TAperture& a : apertures) {
@@ -118,8 +141,6 @@ void ComputeApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
                 a.Magnitude =
                     standard.StdMagnitude - 2.5 * std::log10(a.NetCount / standard.NetCount);
         }
-        // No square root of a negative count: such an aperture has no S/N.
-        a.SNR = a.Background > 0 && a.NetCount >= 0 ? std::sqrt(a.NetCount) : 0;
     }
 }
 
@@ -155,7 +176,7 @@ void RestyleApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
     ComputeApertures(plane, apertures, settings);
 }
 
-std::string ApertureNote(unsigned flags) {
+std::string ApertureNote(const TAperture& aperture) {
     static const std::pair<unsigned, const char*> Words[] = {{afEdge, "edge"},
                                                              {afSaturated, "saturated"},
                                                              {afNoSky, "no sky"},
@@ -163,7 +184,13 @@ std::string ApertureNote(unsigned flags) {
                                                              {afNoStandard, "no standard"}};
     std::string note;
     for (const auto& [flag, word] : Words)
-        if (flags & flag) note += (note.empty() ? "" : ", ") + std::string(word);
+        if (aperture.Flags & flag) note += (note.empty() ? "" : ", ") + std::string(word);
+    const auto blanks = [&](int count, const char* where) {
+        if (count > 0)
+            note += (note.empty() ? "" : ", ") + std::to_string(count) + " NaN in " + where;
+    };
+    blanks(aperture.ApertureBlanks, "aperture");
+    blanks(aperture.AnnulusBlanks, "annulus");
     return note;
 }
 

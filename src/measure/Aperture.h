@@ -3,10 +3,14 @@
 // samples within the aperture radius less the sky background of an annulus about it, with a
 // magnitude relative to the first aperture (the standard star).
 //
+// Samples that are not numbers (NaN, or infinite) stand for pixels without data: they are left
+// out of the aperture and the annulus, and counted.
+//
 // Where a measurement cannot be made soundly (the annulus clipped by the image edge, a saturated
 // pixel in the aperture, no sky, no signal, a standard star without signal) the aperture keeps
 // the figures that can be had and carries a flag saying so; nothing ends the pass.
 #include "Centroid.h"
+#include "SignalToNoise.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,6 +51,7 @@ struct TPhotometrySettings {
     bool PartialPixels = true;
     TBackgroundMethod Background = TBackgroundMethod::Median;
     double StdMagnitude = 10; // the standard star's catalogue magnitude
+    TCameraNoise Camera;      // for the S/N; the image's header may know better (CameraNoiseOf)
     bool operator==(const TPhotometrySettings&) const = default;
 };
 
@@ -60,8 +65,10 @@ struct TAperture {
     double Background = 0;   // sky per pixel
     double StdMagnitude = 0; // aperture 0 only: m0 at the last computation
     double Magnitude = MissingMagnitude;
-    double SNR = 0;
+    double SNR = 0; // by the CCD equation; 0 without signal or sky
     unsigned Flags = afNone;
+    int ApertureBlanks = 0; // samples without data left out of the aperture
+    int AnnulusBlanks = 0;  // and of the annulus
 };
 
 // Measures every aperture in list order; magnitudes are relative to aperture 0, which takes the
@@ -81,7 +88,8 @@ void RestyleApertures(const TGreyPlane& plane, std::vector<TAperture>& apertures
                       const TApertureRadii& radii, std::uint32_t colour,
                       const TPhotometrySettings& settings);
 
-// The flags in words, "edge, saturated"; empty without flags.
-std::string ApertureNote(unsigned flags);
+// The flags and the samples left out in words, "edge, saturated, 2 NaN in aperture"; empty when
+// there is nothing to say.
+std::string ApertureNote(const TAperture& aperture);
 
 } // namespace qv

@@ -29,13 +29,25 @@ std::optional<TCentroid> Centroid(const TGreyPlane& plane, int x, int y, float r
     const auto inY = [&](long v) { return v >= 0 && v < plane.Height; };
     if (!inX(x0) || !inX(x1) || !inY(y0) || !inY(y1)) return std::nullopt;
 
-    // The border as four lines: the corners count twice.
+    // The border as four lines: the corners count twice. Samples without data (NaN, infinite)
+    // are left out here and weigh nothing below.
     double border = 0;
     long count = 0;
-    for (long i = x0; i <= x1; ++i, count += 2)
-        border += double(plane.At(int(i), int(y0))) + plane.At(int(i), int(y1));
-    for (long j = y0; j <= y1; ++j, count += 2)
-        border += double(plane.At(int(x0), int(j))) + plane.At(int(x1), int(j));
+    const auto addBorder = [&](long i, long j) {
+        const float v = plane.At(int(i), int(j));
+        if (!std::isfinite(v)) return;
+        border += v;
+        ++count;
+    };
+    for (long i = x0; i <= x1; ++i) {
+        addBorder(i, y0);
+        addBorder(i, y1);
+    }
+    for (long j = y0; j <= y1; ++j) {
+        addBorder(x0, j);
+        addBorder(x1, j);
+    }
+    if (count == 0) return std::nullopt;
     const double mean = border / double(count);
     const double threshold = 1.075 * mean;
 
@@ -43,7 +55,7 @@ std::optional<TCentroid> Centroid(const TGreyPlane& plane, int x, int y, float r
     for (long j = y0; j <= y1; ++j)
         for (long i = x0; i <= x1; ++i) {
             const double v = plane.At(int(i), int(j));
-            const double w = v >= threshold ? v - mean : 0;
+            const double w = std::isfinite(v) && v >= threshold ? v - mean : 0;
             sumW += w;
             sumIW += double(i) * w;
             sumJW += double(j) * w;

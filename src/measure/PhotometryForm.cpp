@@ -20,10 +20,10 @@ namespace qv {
 namespace {
 
 TKivSpin* CreateSpin(QWidget* parent, const char* name, long double low, long double high,
-                     long double value) {
+                     long double value, const char* format = "0.00") {
     auto* spin = new TKivSpin(parent);
     spin->setObjectName(QString::fromLatin1(name));
-    spin->SetFloatFormat(QStringLiteral("0.00"));
+    spin->SetFloatFormat(QString::fromLatin1(format));
     spin->SetIncrement(1);
     spin->SetMinValue(low);
     spin->SetMaxValue(high);
@@ -59,6 +59,8 @@ TfrmPhotometry::TfrmPhotometry(QWidget* parent)
     connect(btnClear, &QPushButton::clicked, this, &TfrmPhotometry::ClearApertures);
     connect(chkPartialPixels, &QCheckBox::clicked, this, &TfrmPhotometry::ComputeApertures);
     connect(FBackgroundGroup, &QButtonGroup::idClicked, this, &TfrmPhotometry::ComputeApertures);
+    for (TKivSpin* camera : {edtGain, edtReadNoise})
+        connect(camera, &TKivSpin::Change, this, &TfrmPhotometry::ComputeApertures);
 }
 
 QWidget* TfrmPhotometry::CreateAperturesPage() {
@@ -110,6 +112,20 @@ QWidget* TfrmPhotometry::CreateSettingsPage() {
     background->addWidget(radMedian);
     background->addWidget(radMode);
 
+    const TCameraNoise camera;
+    grpCamera = new QGroupBox(QStringLiteral("Camera"), page);
+    grpCamera->setObjectName(QStringLiteral("grpCamera"));
+    edtGain = CreateSpin(grpCamera, "edtGain", 0.01, 1000, camera.Gain, "0.000");
+    edtReadNoise = CreateSpin(grpCamera, "edtReadNoise", 0, 1000, camera.ReadNoise);
+    auto* cameraLayout = new QFormLayout(grpCamera);
+    cameraLayout->addRow(QStringLiteral("Gain (e-/ADU)"), edtGain);
+    cameraLayout->addRow(QStringLiteral("Read Noise (e-)"), edtReadNoise);
+    auto* fromHeader = new QLabel(
+        QStringLiteral("An image whose header has EGAIN or GAIN, or RDNOISE, uses those."),
+        grpCamera);
+    fromHeader->setWordWrap(true);
+    cameraLayout->addRow(fromHeader);
+
     auto* grpColour = new QGroupBox(QStringLiteral("Aperture Colors"), page);
     Image1 = new QLabel(grpColour);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -124,6 +140,7 @@ QWidget* TfrmPhotometry::CreateSettingsPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(grpPixels);
     layout->addWidget(grpBackground);
+    layout->addWidget(grpCamera);
     layout->addWidget(grpColour);
     layout->addStretch();
     return page;
@@ -138,6 +155,7 @@ TPhotometrySettings TfrmPhotometry::Settings() const {
     s.PartialPixels = chkPartialPixels->isChecked();
     s.Background = radMode->isChecked() ? TBackgroundMethod::Mode : TBackgroundMethod::Median;
     s.StdMagnitude = double(edtStdStar->Value());
+    s.Camera = {double(edtGain->Value()), double(edtReadNoise->Value())};
     return s;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // TfrmPhotometry: the photometry tool window. Its two pages hold the aperture and annulus radii,
-// the standard star's magnitude, how partial pixels and the sky are treated, and the colour the
-// apertures are drawn in. The window holds no apertures: it tells the main window, which owns
+// the standard star's magnitude, how partial pixels and the sky are treated, the camera's gain
+// and read noise for the S/N (where the image's header has none), and the colour the apertures
+// are drawn in. The window holds no apertures: it tells the main window, which owns
 // them, when they must be restyled, recomputed or cleared.
 #include "Aperture.h"
 
@@ -48,6 +49,9 @@ public:
     QRadioButton* radMode;
     QLabel* Image1;
     QPushButton* btnSet;
+    QGroupBox* grpCamera;
+    TKivSpin* edtGain;
+    TKivSpin* edtReadNoise;
 
 signals:
     // The window was shown (photometry mode begins) or closed (it ends).

@@ -5,8 +5,13 @@
 #include "Workbook.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace qv {
+
+const char* const PhotometryHeadings[10] = {"File",       "CX",       "CY",          "Magnitude",
+                                            "Difference", "S/N",      "Uncertainty", "Count",
+                                            "Background", "Mag Error"};
 
 std::vector<TPhotResultRow> PhotometryResultRows(const std::vector<TAperture>& apertures,
                                                  const std::string& decimalSeparator) {
@@ -27,8 +32,9 @@ std::vector<TPhotResultRow> PhotometryResultRows(const std::vector<TAperture>& a
                      number(a.SNR),
                      a.SNR > 0 ? number(uncertainty) : "-",
                      number(a.NetCount),
-                     number(a.Background)};
-        row.Note = ApertureNote(a.Flags);
+                     number(a.Background),
+                     a.SNR > 0 ? number(MagnitudeError(a.SNR)) : "-"};
+        row.Note = ApertureNote(a);
     }
     return rows;
 }
@@ -50,8 +56,7 @@ bool SavePhotometryCSV(const TPhotReport& report, const std::string& fileName) {
 
 bool WritePhotometryWorkbook(const TPhotReport& report, const std::string& fileName) {
     const TWorkbookLayout layout{PhotometrySheetName,
-                                 {"File", "CX", "CY", "Magnitude", "Difference", "S/N",
-                                  "Uncertainty", "Count", "Background"},
+                                 {std::begin(PhotometryHeadings), std::end(PhotometryHeadings)},
                                  10,
                                  15,
                                  12};

@@ -9,8 +9,8 @@
 
 namespace qv {
 
-// CX, CY, Magnitude, Difference, S/N, Uncertainty, Count, Background.
-using TPhotResultTexts = std::array<std::string, 8>;
+// CX, CY, Magnitude, Difference, S/N, Uncertainty, Count, Background, Mag Error.
+using TPhotResultTexts = std::array<std::string, 9>;
 
 struct TPhotResultRow {
     std::string Number; // the aperture's index
@@ -19,23 +19,24 @@ struct TPhotResultRow {
 };
 
 // One row per aperture, numbers "0.000" with the decimal separator; "-" for a missing magnitude
-// and its difference, and for the uncertainty of an aperture without S/N (such a row no longer
-// hides the rows after it).
+// and its difference, and for the uncertainty and the magnitude error of an aperture without S/N
+// (such a row no longer hides the rows after it).
 std::vector<TPhotResultRow> PhotometryResultRows(const std::vector<TAperture>& apertures,
                                                  const std::string& decimalSeparator);
 
-// File, then the eight texts of a results row.
-using TPhotReportRow = std::array<std::string, 9>;
+// File, then the nine texts of a results row.
+using TPhotReportRow = std::array<std::string, 10>;
 using TPhotReport = std::vector<TPhotReportRow>;
 
 TPhotReportRow PhotReportRow(const std::string& fileName, const TPhotResultTexts& texts);
 
 inline constexpr const char* PhotometrySheetName = "Quorvel Image Photometry";
 
-// The rows as CSV text (nine cells each, no header); the file replaced by it.
+// The rows as CSV text (ten cells each, no header); the file replaced by it.
 std::string PhotometryCSV(const TPhotReport& report);
 bool SavePhotometryCSV(const TPhotReport& report, const std::string& fileName);
 // The workbook: the headings in bold (A1:J1), then the rows as text from row 2.
+extern const char* const PhotometryHeadings[10];
 bool WritePhotometryWorkbook(const TPhotReport& report, const std::string& fileName);
 
 } // namespace qv

@@ -53,12 +53,12 @@ TfrmPhotometryReport::TfrmPhotometryReport(IMessageSink& messages, TfrmPhotometr
     btnChart = AddButton(QStringLiteral("btnChart"), QStyle::SP_FileDialogContentsView,
                          QStringLiteral("Create Chart|Create a chart showing the magnitudes"));
 
-    const QStringList columns = {
-        QStringLiteral("File"),        QStringLiteral("CX"),         QStringLiteral("CY"),
-        QStringLiteral("Magnitude"),   QStringLiteral("Difference"), QStringLiteral("S/N"),
-        QStringLiteral("Uncertainty"), QStringLiteral("Count"),      QStringLiteral("Background")};
-    lstPhotReport = CreateReportList(this, QStringLiteral("lstPhotReport"), columns,
-                                     {125, 85, 85, 85, 85, 85, 85, 85, 85});
+    QStringList columns;
+    for (const char* heading : PhotometryHeadings)
+        columns << QString::fromLatin1(heading);
+    QList<int> widths(columns.size(), 85);
+    widths[0] = 125;
+    lstPhotReport = CreateReportList(this, QStringLiteral("lstPhotReport"), columns, widths);
     mnuReport = new QMenu(this);
     mnuReport->setObjectName(QStringLiteral("mnuReport"));
     mnuDelItem = mnuReport->addAction(QStringLiteral("Delete Item"));

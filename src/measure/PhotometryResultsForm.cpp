@@ -21,11 +21,11 @@ TfrmPhotometryResults::TfrmPhotometryResults(TfrmPhotometryReport& report, QWidg
     InstallHelpContext(this, PhotometryHelpContext);
     resize(860, 200);
 
-    const QStringList columns = {QStringLiteral("Aperture No"), QStringLiteral("CX"),
-                                 QStringLiteral("CY"),          QStringLiteral("Magnitude"),
-                                 QStringLiteral("Difference"),  QStringLiteral("S/N"),
-                                 QStringLiteral("Uncertainty"), QStringLiteral("Count"),
-                                 QStringLiteral("Background"),  QStringLiteral("Note")};
+    // The report's headings with the aperture's number for the file, and the note after them.
+    QStringList columns{QStringLiteral("Aperture No")};
+    for (std::size_t i = 1; i < std::size(PhotometryHeadings); ++i)
+        columns << QString::fromLatin1(PhotometryHeadings[i]);
+    columns << QStringLiteral("Note");
     lstResults = CreateReportList(this, QStringLiteral("lstResults"), columns,
                                   QList<int>(columns.size(), 85));
     lstResults->setToolTip(QStringLiteral("Double click to add to report"));

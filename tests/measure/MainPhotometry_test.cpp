@@ -4,6 +4,7 @@
 #include "app/MainWindowFixture.h"
 #include "app/PaintBox.h"
 #include "app/SelectionOverlay.h"
+#include "core/FITS.h"
 #include "measure/LinePlotForm.h"
 #include "measure/PhotometryForm.h"
 #include "measure/PhotometryReportForm.h"
@@ -30,8 +31,8 @@ struct TStar {
 constexpr int FrameWidth = 200, FrameHeight = 150;
 const TStar Standard{60, 60, 25600}, Bright{130, 80, 256000};
 
-// A 16-bit TIFF of a sky of 1000 with stars drawn as a 5 x 5 binomial profile.
-void WriteStarFrame(const std::string& name) {
+// A sky of 1000 with stars drawn as a 5 x 5 binomial profile, row 0 at the top.
+std::vector<std::uint16_t> StarFramePixels() {
     std::vector<double> pixels(std::size_t(FrameWidth) * FrameHeight, 1000);
     const double b[] = {1, 4, 6, 4, 1};
     for (const TStar& s : {Standard, Bright})
@@ -39,6 +40,12 @@ void WriteStarFrame(const std::string& name) {
             for (int i = -2; i <= 2; ++i)
                 pixels[std::size_t(s.Y + j) * FrameWidth + s.X + i] +=
                     s.Flux * b[i + 2] * b[j + 2] / 256;
+    return {pixels.begin(), pixels.end()};
+}
+
+// The frame as a 16-bit TIFF.
+void WriteStarFrame(const std::string& name) {
+    const std::vector<std::uint16_t> pixels = StarFramePixels();
     FIBITMAP* dib = FreeImage_AllocateT(FIT_UINT16, FrameWidth, FrameHeight);
     ASSERT_NE(dib, nullptr);
     for (int y = 0; y < FrameHeight; ++y) {
@@ -46,9 +53,18 @@ void WriteStarFrame(const std::string& name) {
         auto* row =
             reinterpret_cast<std::uint16_t*>(FreeImage_GetScanLine(dib, FrameHeight - 1 - y));
         for (int x = 0; x < FrameWidth; ++x)
-            row[x] = std::uint16_t(pixels[std::size_t(y) * FrameWidth + x]);
+            row[x] = pixels[std::size_t(y) * FrameWidth + x];
     }
     SaveBitmap(dib, FIF_TIFF, name);
+}
+
+// The frame as a 16-bit FITS file with the cards given before END.
+void WriteStarFITS(const std::string& name, const std::vector<std::string>& cards) {
+    TFITSHeader header = MakeFITSHeader(16, FrameWidth, FrameHeight, 1, 32768, "");
+    header.insert(header.end() - 1, cards.begin(), cards.end());
+    const std::vector<std::uint16_t> pixels = StarFramePixels();
+    TRecordingSink sink;
+    ASSERT_EQ(WriteFITS(sink, name, header, pixels.data(), pixels.size()), 0);
 }
 
 void SendMouse(QWidget* box, QEvent::Type type, QPoint p, Qt::MouseButton button,
@@ -184,7 +200,8 @@ TEST_F(MainPhotometryTest, DoubleClickedRowsGoToTheReportAndItsCSV) {
                              list->topLevelItem(1)->text(2).toStdString() + ",7.500,-2.500," +
                              list->topLevelItem(1)->text(5).toStdString() + "," +
                              list->topLevelItem(1)->text(6).toStdString() +
-                             ",256000.000,1000.000\r\n";
+                             ",256000.000,1000.000," +
+                             list->topLevelItem(1)->text(9).toStdString() + "\r\n";
     EXPECT_EQ(ReadAll(csv), line + line);
 
     // Closing the tool ends photometry mode: the apertures and the results go.
@@ -212,4 +229,46 @@ TEST_F(MainPhotometryTest, LinePlotChartsTheDrawnRow) {
     EXPECT_EQ(samples[Standard.X], QPointF(Standard.X, 1000 + Standard.Flux * 36 / 256));
     EXPECT_EQ(samples[0], QPointF(0, 1000));
     EXPECT_TRUE(w.frmLinePlot->Chart()->title().endsWith("0, 60 - 199, 60"));
+}
+
+TEST_F(MainPhotometryTest, GainAndReadNoiseComeFromTheHeaderOrElseTheSettings) {
+    // A sky without noise: the S/N is the star's own, sqrt(count x gain), until the read noise
+    // sets a floor under the sky's spread.
+    TfrmMain& w = WindowInPhotometryMode();
+    TfrmPhotometry& tool = *w.frmPhotometry;
+    const auto snr = [&] { return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(5); };
+    const auto error = [&] { return w.frmPhotometryResults->lstResults->topLevelItem(0)->text(9); };
+    // A FITS frame may be shown with its first row at the bottom.
+    const auto clickStandard = [&] {
+        w.SetCustomZoom(200);
+        const int row = w.PaintBox1->RowsFlipped() ? FrameHeight - 1 - Standard.Y : Standard.Y;
+        Press(w.PaintBox1, {2 * Standard.X, 2 * row});
+        ASSERT_EQ(w.Apertures().size(), 1u);
+    };
+    clickStandard();
+    EXPECT_EQ(tool.edtGain->Value(), 1);
+    EXPECT_EQ(tool.edtReadNoise->Value(), 0);
+    EXPECT_EQ(snr(), "160.000");
+    tool.edtGain->SetValue(4);
+    EXPECT_EQ(snr(), "320.000");
+    EXPECT_EQ(error(), "0.003"); // 1.0857 / 320
+    tool.edtReadNoise->SetValue(10);
+    const double withReadNoise = snr().toDouble();
+    EXPECT_GT(withReadNoise, 200);
+    EXPECT_LT(withReadNoise, 300);
+
+    // EGAIN before GAIN (here a camera's amplifier setting), RDNOISE before the settings.
+    const std::string fits = Files.File("frame.fits");
+    WriteStarFITS(fits, {RealCard("GAIN", 120), RealCard("EGAIN", 4), RealCard("RDNOISE", 0)});
+    tool.edtGain->SetValue(1);
+    w.OpenImage(fits);
+    ASSERT_TRUE(tool.isVisible());
+    clickStandard();
+    EXPECT_EQ(snr(), "320.000");
+    // A gain the header cannot mean (0) leaves the settings' figure.
+    WriteStarFITS(fits, {RealCard("GAIN", 0)});
+    tool.edtReadNoise->SetValue(0);
+    w.OpenImage(fits);
+    clickStandard();
+    EXPECT_EQ(snr(), "160.000");
 }

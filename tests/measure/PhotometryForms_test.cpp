@@ -31,7 +31,7 @@ std::vector<bool> Shown(const TfrmLinePlot& plot) {
 
 TPhotReportRow Row(const char* file, const char* magnitude) {
     return PhotReportRow(
-        file, {"1.500", "2.500", magnitude, "0.000", "9.000", "0.264", "81.000", "3.000"});
+        file, {"1.500", "2.500", magnitude, "0.000", "9.000", "0.264", "81.000", "3.000", "0.121"});
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 
 using namespace qv;
 using namespace qv::test;
@@ -145,8 +147,8 @@ TEST(Photometry, PartialPixelsWeighTheRingBetweenNineAndTenLinearly) {
         ComputeApertures(plane, apertures, {partial, TBackgroundMethod::Median, 10});
         EXPECT_EQ(apertures[0].Background, 0);
         ExpectRelative(apertures[0].NetCount, partial ? inner + ring : inner, "area");
-        // No sky: no S/N, though the magnitude is there.
-        EXPECT_EQ(apertures[0].SNR, 0);
+        // A sky of 0 without spread: the S/N is the star's own, the square root of its count.
+        ExpectRelative(apertures[0].SNR, std::sqrt(apertures[0].NetCount), "S/N");
         EXPECT_EQ(apertures[0].Magnitude, 10);
     }
 }
@@ -277,5 +279,151 @@ TEST(Photometry, SaturatedStarIsMeasuredAndFlagged) {
     EXPECT_EQ(apertures[0].Flags, afSaturated);
     ExpectRelative(apertures[0].NetCount, 64535 + 8 * 29000.0, "clipped count");
     EXPECT_EQ(apertures[0].Magnitude, 10);
-    EXPECT_EQ(ApertureNote(afEdge | afSaturated), "edge, saturated");
+    EXPECT_EQ(ApertureNote(apertures[0]), "saturated");
+}
+
+TEST(Photometry, SamplesWithoutDataAreLeftOutAndCounted) {
+    const std::vector<TStar> stars = {{35, 35, 25600}, {85, 35, 51200}};
+    const TGreyPlane clean = StarField(120, 70, 1000, stars);
+    TGreyPlane plane = clean;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Set(plane, 35, 35, nan);      // the standard's peak
+    Set(plane, 37, 34, inf);      // and beside it
+    Set(plane, 35, 35 + 25, nan); // its annulus
+    Set(plane, 35, 35 - 22, nan);
+    Set(plane, 35 - 20, 35 + 2, -inf);
+    std::vector<TAperture> apertures;
+    for (const TStar& s : stars)
+        ASSERT_TRUE(AddAperture(plane, apertures, s.X + 1, s.Y + 1, Radii, 0xFFFF00, {}));
+    const TAperture& standard = apertures[0];
+    // The centroid is found without the blank samples, from those left about the peak.
+    EXPECT_NEAR(standard.CX, 35.5f, 0.2);
+    EXPECT_NEAR(standard.CY, 35.5f, 0.2);
+    EXPECT_EQ(standard.ApertureBlanks, 2);
+    EXPECT_EQ(standard.AnnulusBlanks, 3);
+    EXPECT_EQ(standard.Background, 1000);
+    // The count lacks just the two samples' share of the star.
+    const double lost = 25600 * (36.0 + 4.0) / 256;
+    std::vector<TAperture> reference = apertures;
+    ComputeApertures(clean, reference, {});
+    ExpectRelative(standard.NetCount, reference[0].NetCount - lost, "count without the blanks");
+    EXPECT_TRUE(std::isfinite(standard.SNR));
+    EXPECT_GT(standard.SNR, 0);
+    EXPECT_EQ(standard.Magnitude, 10);
+    EXPECT_EQ(ApertureNote(standard), "2 NaN in aperture, 3 NaN in annulus");
+    EXPECT_EQ(apertures[1].ApertureBlanks + apertures[1].AnnulusBlanks, 0);
+    EXPECT_EQ(ApertureNote(apertures[1]), "");
+    ExpectRelative(apertures[1].NetCount, 51200, "the other star");
+}
+
+namespace {
+
+// A frame as a camera takes it: a sky of SkyElectrons per pixel and stars of known electrons,
+// each drawn with Poisson noise, Gaussian read noise added, then turned into ADU by the gain on a
+// bias pedestal (which no photometry should mistake for sky).
+struct TNoisyField {
+    static constexpr int Width = 96, Height = 32;
+    static constexpr double Gain = 2.5, ReadNoise = 7, SkyElectrons = 120, Pedestal = 400;
+    std::vector<TStar> Stars; // fluxes in electrons
+
+    TGreyPlane Take(std::mt19937& random) const {
+        std::vector<double> electrons(std::size_t(Width) * Height, SkyElectrons);
+        const double b[] = {1, 4, 6, 4, 1};
+        for (const TStar& s : Stars)
+            for (int j = -2; j <= 2; ++j)
+                for (int i = -2; i <= 2; ++i)
+                    electrons[std::size_t(s.Y + j) * Width + s.X + i] +=
+                        s.Flux * b[i + 2] * b[j + 2] / 256;
+        std::normal_distribution<double> read(0, ReadNoise);
+        TGreyPlane plane;
+        plane.Width = Width;
+        plane.Height = Height;
+        for (double mean : electrons) {
+            std::poisson_distribution<long> photons(mean);
+            plane.Samples.push_back(
+                float(Pedestal + (double(photons(random)) + read(random)) / Gain));
+        }
+        return plane;
+    }
+};
+
+struct TScatter {
+    double Mean = 0, Sigma = 0;
+};
+
+TScatter ScatterOf(const std::vector<double>& values) {
+    double sum = 0, squares = 0;
+    for (double v : values)
+        sum += v;
+    const double mean = sum / double(values.size());
+    for (double v : values)
+        squares += (v - mean) * (v - mean);
+    return {mean, std::sqrt(squares / double(values.size() - 1))};
+}
+
+} // namespace
+
+TEST(Photometry, SignalToNoiseMatchesTheScatterOfTheCountOverNoiseRealisations) {
+    // Faint (sky and read noise rule), middling, and bright (the star's own photons rule).
+    const TNoisyField field{{{16, 16, 1500}, {48, 16, 20000}, {80, 16, 400000}}};
+    for (TBackgroundMethod method : {TBackgroundMethod::Median, TBackgroundMethod::Mode}) {
+        TPhotometrySettings settings{true, method, 10};
+        settings.Camera = {TNoisyField::Gain, TNoisyField::ReadNoise};
+        std::mt19937 random(20261218);
+        const int realisations = 200;
+        std::vector<std::vector<double>> counts(field.Stars.size()), snr(field.Stars.size());
+        for (int r = 0; r < realisations; ++r) {
+            const TGreyPlane plane = field.Take(random);
+            std::vector<TAperture> apertures(field.Stars.size());
+            for (std::size_t i = 0; i < apertures.size(); ++i) {
+                apertures[i].CX = field.Stars[i].X + 0.5f;
+                apertures[i].CY = field.Stars[i].Y + 0.5f;
+                apertures[i].ApertureRadius = 5;
+                apertures[i].AnnulusInner = 8;
+                apertures[i].AnnulusOuter = 14;
+            }
+            ComputeApertures(plane, apertures, settings);
+            for (std::size_t i = 0; i < apertures.size(); ++i) {
+                counts[i].push_back(apertures[i].NetCount);
+                snr[i].push_back(apertures[i].SNR);
+            }
+        }
+        for (std::size_t i = 0; i < field.Stars.size(); ++i) {
+            const TScatter count = ScatterOf(counts[i]);
+            const double measured = count.Mean / count.Sigma;
+            const double reported = ScatterOf(snr[i]).Mean;
+            EXPECT_NEAR(reported / measured, 1, 0.10)
+                << "star " << i << " method " << int(method) << ": reported " << reported
+                << ", scatter gives " << measured;
+            // The apertures hold the stars: the count is the star's (the median of a sky of
+            // photons lies a little below its mean).
+            EXPECT_NEAR(count.Mean * TNoisyField::Gain, field.Stars[i].Flux,
+                        0.05 * field.Stars[i].Flux)
+                << "star " << i;
+        }
+    }
+}
+
+TEST(CameraNoise, HeaderCardsOverrideTheSettingsWhereTheyHoldAUsableNumber) {
+    const TCameraNoise settings{1.5, 4};
+    const struct {
+        TFITSHeader Cards;
+        TCameraNoise Expected;
+    } cases[] = {
+        {{}, settings},
+        {{RealCard("GAIN", 2.5), RealCard("RDNOISE", 9.5)}, {2.5, 9.5}},
+        {{RealCard("GAIN", 120), RealCard("EGAIN", 0.8)}, {0.8, 4}}, // EGAIN first
+        {{RealCard("EGAIN", 0), RealCard("GAIN", 2)}, {2, 4}},
+        {{RealCard("GAIN", 0), RealCard("RDNOISE", -1)}, settings},
+        {{StringCard("GAIN", "high"), RealCard("RDNOISE", 0)}, {1.5, 0}},
+        {{RealCard("GAIN", 1.2), RealCard("GAIN", 1.4)}, {1.4, 4}}, // the last card
+        {{RealCard("GAINS", 3), CommentCard("GAIN 3")}, settings},
+    };
+    for (const auto& c : cases) {
+        TFITSHeader header = MakeFITSHeader(16, 10, 10, 1, 32768, "");
+        header.insert(header.end() - 1, c.Cards.begin(), c.Cards.end());
+        const TCameraNoise camera = CameraNoiseOf(header, settings);
+        EXPECT_EQ(camera, c.Expected) << (c.Cards.empty() ? "none" : c.Cards.front());
+    }
 }
