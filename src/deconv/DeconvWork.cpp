@@ -22,20 +22,21 @@ void CopySamples(const TDataContainer& from, TDataContainer& to) {
     std::copy_n(from.Data(), SampleCount(from), to.Data());
 }
 
-float LargestSample(const TDataContainer& plane) {
-    const float* p = plane.Data();
-    float top = 0;
-    for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
-        if (p[i] > top) top = p[i];
-    return top;
-}
-
 float SumOfSamples(const TDataContainer& plane) {
     const float* p = plane.Data();
     float sum = 0;
     for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
         sum += p[i];
     return sum;
+}
+
+void NormaliseToSumOne(TDataContainer& plane) {
+    const float sum = SumOfSamples(plane);
+    ForSamples(plane, [&](std::size_t from, std::size_t to) {
+        float* p = plane.Data();
+        for (std::size_t i = from; i < to; ++i)
+            p[i] = p[i] / sum;
+    });
 }
 
 } // namespace qv
