@@ -1,6 +1,7 @@
 #include "DeconvWork.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace qv {
@@ -20,6 +21,14 @@ std::unique_ptr<TDataContainer> PlaneLike(const TDataContainer& plane) {
 
 void CopySamples(const TDataContainer& from, TDataContainer& to) {
     std::copy_n(from.Data(), SampleCount(from), to.Data());
+}
+
+float SmallestSample(const TDataContainer& plane) {
+    const float* p = plane.Data();
+    float least = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
+        if (p[i] < least) least = p[i];
+    return least;
 }
 
 float SumOfSamples(const TDataContainer& plane) {

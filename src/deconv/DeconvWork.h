@@ -13,6 +13,8 @@ std::size_t SampleCount(const TDataContainer& plane);
 std::unique_ptr<TDataContainer> PlaneLike(const TDataContainer& plane);
 void CopySamples(const TDataContainer& from, TDataContainer& to);
 float SumOfSamples(const TDataContainer& plane);
+// The smallest sample (NaN samples passed over; +infinity for a plane of none).
+float SmallestSample(const TDataContainer& plane);
 // Every sample divided by the sum of all: a PSF whose blur keeps the flux, or an estimate of
 // flux 1. For the planes it is used on (PSF models, which are 1 at their centre, and
 // exponentials) the sum is positive.

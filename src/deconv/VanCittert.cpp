@@ -1,12 +1,15 @@
 // Van Cittert: the additive iteration E := E + (O - blur(E)) with the relaxation factor 1. The
-// PSF is normalised to sum 1 so that blurring keeps the flux and the level of a flat sky: the
-// estimate then keeps the image's total and a pedestal stays where it is. The estimate is not
-// clipped, so a sharpened star may rise above the image's peak and its rings dip below the
-// sky; the write-back clamps to what the image's kind can hold.
+// PSF is normalised to sum 1 so that blurring keeps the flux and the level of a flat sky, and a
+// pedestal stays where it is. A sharpened star may rise above the image's peak; the rings around
+// it are kept from going below the floor, the lower of 0 and the image's darkest sample, every
+// iteration: clipped once at the end they would add their depth to the flux, while clipped
+// under way each next difference O - blur(E), whose sum is ΣO - ΣE, takes the excess back.
 #include "DeconvWork.h"
 #include "Deconvolution.h"
 #include "SpectrumProduct.h"
 #include "fourier/FFT.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -21,6 +24,7 @@ bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
     if (!ForwardFFT2D(psf, stop)) return false;
     TDataContainer& e = *estimate;
     TDataContainer& t = *work;
+    const float floor = std::min(0.0f, SmallestSample(observed));
     CopySamples(observed, e);
     CopySamples(observed, t);
     for (int k = 1; k <= iterations; ++k) {
@@ -31,7 +35,8 @@ bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
             float* pe = e.Data();
             float* pt = t.Data();
             for (std::size_t i = from; i < to; ++i) {
-                pe[i] = pe[i] + (o[i] - pt[i]);
+                const float c = pe[i] + (o[i] - pt[i]);
+                pe[i] = c > floor ? c : floor;
                 pt[i] = pe[i];
             }
         });

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -157,9 +158,6 @@ TEST(DeconvScene, EveryMethodRestoresTheSkyAndKeepsItsFlux) {
         for (int iterations : {5, 20, 60}) {
             const TSky result = Deconvolved(observed, c.Method, c.Aggressive, iterations);
             const double error = RmsError(result, truth);
-            std::printf("%s %d: error %.3f (start %.3f) flux %.5f peak %.0f of %.0f\n", c.Name,
-                        iterations, error, RmsError(observed, truth), result.Sum() / flux,
-                        Peak(result), Peak(observed));
             EXPECT_LT(error, last) << iterations << " iterations";
             EXPECT_NEAR(result.Sum(), flux, 0.01 * flux) << iterations << " iterations";
             // Sharpening lifts the brightest star above its blurred peak.
@@ -177,11 +175,11 @@ TEST(DeconvScene, LucyRichardsonMatchesAPlainRichardsonLucy) {
         const double plain = RmsError(RichardsonLucy(observed, iterations), truth);
         const double lucy = RmsError(
             Deconvolved(observed, TDeconvMethod::LucyRichardson, false, iterations), truth);
-        std::printf("%d: plain %.3f lucy %.3f aggressive %.3f\n", iterations, plain, lucy,
-                    RmsError(Deconvolved(observed, TDeconvMethod::LucyRichardson, true,
-                                         iterations),
-                             truth));
         EXPECT_NEAR(lucy, plain, 0.05 * plain);
+        // Aggressive heads for the same solution, faster.
+        EXPECT_LT(RmsError(Deconvolved(observed, TDeconvMethod::LucyRichardson, true, iterations),
+                           truth),
+                  lucy);
     }
 }
 
