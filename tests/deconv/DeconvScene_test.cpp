@@ -177,9 +177,8 @@ TEST(DeconvScene, LucyRichardsonMatchesAPlainRichardsonLucy) {
             Deconvolved(observed, TDeconvMethod::LucyRichardson, false, iterations), truth);
         EXPECT_NEAR(lucy, plain, 0.05 * plain);
         // Aggressive heads for the same solution, faster.
-        EXPECT_LT(RmsError(Deconvolved(observed, TDeconvMethod::LucyRichardson, true, iterations),
-                           truth),
-                  lucy);
+        const TSky pushed = Deconvolved(observed, TDeconvMethod::LucyRichardson, true, iterations);
+        EXPECT_LT(RmsError(pushed, truth), lucy);
     }
 }
 
