@@ -39,7 +39,8 @@ bool LucyRichardson(TDataContainer& observed, TDataContainer& psf, int iteration
                     const TProgress& progress, const TIterationReport& onIteration = {});
 
 // E := O; each iteration E := E + (O - blur(E)) with the PSF normalised to sum 1, so the flux and
-// a flat level are kept. No clipping: the write-back clamps to the image's kind.
+// a flat level are kept, and E kept from going below the lower of 0 and O's smallest sample. No
+// upper bound: the write-back clamps to what the image's kind holds.
 bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
                 const TProgress& progress, const TIterationReport& onIteration = {});
 
