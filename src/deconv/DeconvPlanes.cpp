@@ -134,26 +134,14 @@ TObservedPlanes MakeImagePlane256(const TFImage& image, int left, int top) {
 void WriteGreyResult(TFImage& image, const TDataContainer& result, const TPlaneMap& map) {
     const bool words = image.Kind() == TImageKind::Grey16;
     if (!words && image.Kind() != TImageKind::Grey32) return;
-    std::vector<float> row(image.Width);
-    float top = 0;
-    for (int y = 0; y < image.Height; ++y) {
-        ReadPixels(image, 0, y, image.Width, row.data());
-        for (float s : row)
-            if (s > top) top = s;
-    }
-    if (words) top = std::nearbyint(top);
     for (int y = map.Top; y < map.Top + map.Height; ++y) {
         const float* source = result.Row(y + map.OffsetY) + map.OffsetX;
         std::uint8_t* target = image.Row(y);
         for (int x = map.Left; x < map.Left + map.Width; ++x) {
-            float v = source[x];
-            if (!(v >= 0)) v = 0;
-            if (v > top) v = top;
             if (words)
-                reinterpret_cast<std::uint16_t*>(target)[x] =
-                    static_cast<std::uint16_t>(std::nearbyint(v));
+                reinterpret_cast<std::uint16_t*>(target)[x] = ToWord(source[x]);
             else
-                reinterpret_cast<float*>(target)[x] = v;
+                reinterpret_cast<float*>(target)[x] = std::isnan(source[x]) ? 0.0f : source[x];
         }
     }
 }

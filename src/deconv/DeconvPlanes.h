@@ -50,8 +50,9 @@ TObservedPlanes MakeImagePlane(const TFImage& image);
 // 256 in the other direction: only the pixels inside the plane are taken).
 TObservedPlanes MakeImagePlane256(const TFImage& image, int left, int top);
 
-// Grey result into a Grey16 or Grey32 image: each pixel the result sample, not at least 0 giving
-// 0 and above M (the image's largest sample, from 0) giving M; 16-bit values rounded.
+// Grey result into a Grey16 or Grey32 image: 16-bit pixels rounded and clamped to 0…65535, float
+// ones stored as they are (NaN as 0). Not clamped to the image's brightest pixel: a sharpened
+// star is meant to rise above the blurred one.
 void WriteGreyResult(TFImage& image, const TDataContainer& result, const TPlaneMap& map);
 // Colour result into an RGB24 or RGB48 image: Y from the result, U and V as kept, back through the
 // inverse YUV split, each channel rounded and then clamped to the kind's range.

@@ -1,6 +1,7 @@
 #include "DeconvWork.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace qv {
@@ -22,12 +23,12 @@ void CopySamples(const TDataContainer& from, TDataContainer& to) {
     std::copy_n(from.Data(), SampleCount(from), to.Data());
 }
 
-float LargestSample(const TDataContainer& plane) {
+float SmallestSample(const TDataContainer& plane) {
     const float* p = plane.Data();
-    float top = 0;
+    float least = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
-        if (p[i] > top) top = p[i];
-    return top;
+        if (p[i] < least) least = p[i];
+    return least;
 }
 
 float SumOfSamples(const TDataContainer& plane) {
@@ -36,6 +37,15 @@ float SumOfSamples(const TDataContainer& plane) {
     for (std::size_t i = 0, n = SampleCount(plane); i < n; ++i)
         sum += p[i];
     return sum;
+}
+
+void NormaliseToSumOne(TDataContainer& plane) {
+    const float sum = SumOfSamples(plane);
+    ForSamples(plane, [&](std::size_t from, std::size_t to) {
+        float* p = plane.Data();
+        for (std::size_t i = from; i < to; ++i)
+            p[i] = p[i] / sum;
+    });
 }
 
 } // namespace qv

@@ -22,13 +22,17 @@ bool RunMethod(TDeconvMethod method, const TDeconvParams& params, TDataContainer
 }
 
 std::size_t DeconvNeed(TDeconvMethod method, int width, int height, bool colour) {
-    const std::size_t padded = static_cast<std::size_t>(RoundUpToPowerOfTwo(width)) *
-                               RoundUpToPowerOfTwo(height);
+    const std::size_t padded =
+        static_cast<std::size_t>(RoundUpToPowerOfTwo(width)) * RoundUpToPowerOfTwo(height);
     const std::size_t withSpectrum = sizeof(float) + sizeof(std::complex<float>);
     const std::size_t work = method == TDeconvMethod::MaximumEntropy ? 3 : 2;
-    // Van Cittert's difference plane is never transformed.
-    const std::size_t bare = method == TDeconvMethod::VanCittert ? sizeof(std::complex<float>) : 0;
-    return padded * ((colour ? 3 : 1) * sizeof(float) + (1 + work) * withSpectrum - bare);
+    // Van Cittert's estimate is never transformed; Aggressive Lucy-Richardson keeps two more
+    // planes that are not either.
+    const std::size_t unused =
+        method == TDeconvMethod::VanCittert ? sizeof(std::complex<float>) : 0;
+    const std::size_t bare = method == TDeconvMethod::LucyRichardson ? 2 : 0;
+    return padded *
+           (((colour ? 3 : 1) + bare) * sizeof(float) + (1 + work) * withSpectrum - unused);
 }
 
 bool DeconvolveImage(TDeconvMethod method, const TDeconvParams& params, TFImage& image,

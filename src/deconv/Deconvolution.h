@@ -9,8 +9,8 @@
 // leaves O's samples as they were. P's samples and spectrum are the method's to use. Progress
 // counts the iterations; onIteration, when given, runs on the computing thread after each
 // iteration with the count done, once the check for a stop has passed. Zero (or fewer)
-// iterations leave O as it is. Work planes beside O and P: four for Lucy-Richardson and Van
-// Cittert, five for maximum entropy.
+// iterations leave O as it is. Planes held, O and P included: four for Van Cittert and
+// Lucy-Richardson (six with Aggressive, the two more never transformed), five for maximum entropy.
 #include "PSF.h"
 #include "core/DataContainer.h"
 #include "core/Progress.h"
@@ -25,21 +25,22 @@ enum class TDeconvMethod { LucyRichardson, VanCittert, MaximumEntropy };
 struct TDeconvParams {
     TPSFParams PSF;
     int Iterations = 10;
-    bool Aggressive = true; // Lucy-Richardson only
+    bool Aggressive = true; // Lucy-Richardson only: accelerated
     bool operator==(const TDeconvParams&) const = default;
 };
 
 using TIterationReport = std::function<void(int done)>;
 
 // E := O; each iteration T := O / blur(E) (the divisor 1 where the blurred value is exactly 0),
-// E := E · reblur(T); aggressive replaces O by E after each iteration, so later ratios are taken
-// against the new estimate.
+// E := E · reblur(T), which gives E the flux of O. Aggressive pushes each step's output on along
+// its last step by a factor from 0 to below 1 (the agreement of the last two changes) before the
+// next step; the first two iterations and the final output are plain steps.
 bool LucyRichardson(TDataContainer& observed, TDataContainer& psf, int iterations, bool aggressive,
                     const TProgress& progress, const TIterationReport& onIteration = {});
 
-// E := O, M := max O (from 0); each iteration T := blur(T) scaled by M / max T, then
-// E := T := (O - T) + E clipped to 0…M. A blurred estimate with no positive sample ends the run
-// with O unchanged (returns true: it is a result, not a stop).
+// E := O; each iteration E := E + (O - blur(E)) with the PSF normalised to sum 1, so the flux and
+// a flat level are kept, and E kept from going below the lower of 0 and O's smallest sample. No
+// upper bound: the write-back clamps to what the image's kind holds.
 bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
                 const TProgress& progress, const TIterationReport& onIteration = {});
 
@@ -61,7 +62,7 @@ bool DeconvolveImage(TDeconvMethod method, const TDeconvParams& params, TFImage&
 
 // The memory DeconvolveImage takes over an image of that size: the observed plane (and the two
 // colour planes set aside), the PSF and the method's work planes, each of the padded size and
-// each transformed one with its spectrum.
+// each transformed one with its spectrum (Lucy-Richardson counted with Aggressive's planes).
 std::size_t DeconvNeed(TDeconvMethod method, int width, int height, bool colour);
 
 } // namespace qv

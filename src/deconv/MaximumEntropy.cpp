@@ -25,14 +25,6 @@ float SumOfRaised(const TDataContainer& observed) {
     return sum;
 }
 
-void Divide(TDataContainer& plane, float by) {
-    ForSamples(plane, [&](std::size_t from, std::size_t to) {
-        float* p = plane.Data();
-        for (std::size_t i = from; i < to; ++i)
-            p[i] = p[i] / by;
-    });
-}
-
 } // namespace
 
 bool MaximumEntropy(TDataContainer& observed, TDataContainer& psf, int iterations,
@@ -47,7 +39,7 @@ bool MaximumEntropy(TDataContainer& observed, TDataContainer& psf, int iteration
     TDataContainer& a = *estimate;
     TDataContainer& c = *reblurred;
 
-    Divide(psf, SumOfSamples(psf));
+    NormaliseToSumOne(psf);
     if (!ForwardFFT2D(psf, stop)) return false;
     const float observedSum = SumOfRaised(observed);
     float k = 1;
@@ -62,7 +54,7 @@ bool MaximumEntropy(TDataContainer& observed, TDataContainer& psf, int iteration
             for (std::size_t i = from; i < to; ++i)
                 p[i] = static_cast<float>(std::exp(static_cast<double>(p[i])));
         });
-        Divide(a, SumOfSamples(a));
+        NormaliseToSumOne(a);
         // C := blur(A); A's samples again through their own inverse transform.
         if (!ForwardFFT2D(a, stop)) return false;
         MultiplySpectra(a, psf, false, c);

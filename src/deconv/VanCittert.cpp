@@ -1,9 +1,15 @@
-// Van Cittert: the additive iteration, the blurred estimate rescaled to the image's peak and the
-// estimate clipped to the image's range after every step; the relaxation factor is 1.
+// Van Cittert: the additive iteration E := E + (O - blur(E)) with the relaxation factor 1. The
+// PSF is normalised to sum 1 so that blurring keeps the flux and the level of a flat sky, and a
+// pedestal stays where it is. A sharpened star may rise above the image's peak; the rings around
+// it are kept from going below the floor, the lower of 0 and the image's darkest sample, every
+// iteration: clipped once at the end they would add their depth to the flux, while clipped
+// under way each next difference O - blur(E), whose sum is ΣO - ΣE, takes the excess back.
 #include "DeconvWork.h"
 #include "Deconvolution.h"
 #include "SpectrumProduct.h"
 #include "fourier/FFT.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -14,28 +20,24 @@ bool VanCittert(TDataContainer& observed, TDataContainer& psf, int iterations,
     const std::unique_ptr<TDataContainer> work = PlaneLike(observed);
     if (!estimate || !work) return false;
     const TProgress stop(nullptr, [&progress] { return progress.Cancelled(); });
+    NormaliseToSumOne(psf);
     if (!ForwardFFT2D(psf, stop)) return false;
     TDataContainer& e = *estimate;
     TDataContainer& t = *work;
-    const float top = LargestSample(observed);
+    const float floor = std::min(0.0f, SmallestSample(observed));
     CopySamples(observed, e);
     CopySamples(observed, t);
     for (int k = 1; k <= iterations; ++k) {
+        // T holds E on entry: T := blur(E), then E := T := E + (O - T).
         if (!Convolve(t, psf, false, stop)) return false;
-        const float blurredTop = LargestSample(t);
-        // No positive sample to scale to the peak: the run ends with the image as it was.
-        if (blurredTop == 0) return true;
-        const float scale = top / blurredTop;
         ForSamples(t, [&](std::size_t from, std::size_t to) {
             const float* o = observed.Data();
             float* pe = e.Data();
             float* pt = t.Data();
             for (std::size_t i = from; i < to; ++i) {
-                float c = (o[i] - pt[i] * scale) + pe[i];
-                if (!(c >= 0)) c = 0;
-                if (c > top) c = top;
-                pe[i] = c;
-                pt[i] = c;
+                const float c = pe[i] + (o[i] - pt[i]);
+                pe[i] = c > floor ? c : floor;
+                pt[i] = pe[i];
             }
         });
         if (progress.Cancelled()) return false;

@@ -1,5 +1,5 @@
 // The image in and out of the deconvolution planes: placement and fill, the preview block, the
-// luminance split, and the write-back's clipping.
+// luminance split, and the write-back's clamping.
 #include "core/YUV.h"
 #include "deconv/DeconvPlanes.h"
 
@@ -125,34 +125,40 @@ TEST(DeconvPlanes, ColourGoesThroughLuminanceAndBack) {
     EXPECT_EQ(image.GetPixel24(2, 1), (TBGR{255, 255, 255}));
 }
 
-TEST(DeconvPlanes, GreyResultIsClippedToZeroAndTheImageMaximum) {
+// The kind's range bounds a grey result, not the image's brightest pixel: a sharpened star
+// rises above it.
+TEST(DeconvPlanes, GreyResultIsClampedToTheKindsRange) {
     TRecordingSink sink;
     TFImage image(sink);
-    FillGrey16(image, 4, 1, [](int x, int) { return 1000 * (x + 1); }); // maximum 4000
+    FillGrey16(image, 5, 1, [](int x, int) { return 1000 * (x + 1); }); // maximum 5000
     TPlaneMap map;
-    map.Width = 4;
+    map.Width = 5;
     map.Height = 1;
-    TDataContainer result(4, 1);
-    const float values[4] = {-3, 2500.5f, 3500.5f, 99999};
-    for (int x = 0; x < 4; ++x)
+    TDataContainer result(5, 1);
+    const float values[5] = {-3, 2500.5f, 3500.5f, 9000.4f, 99999};
+    for (int x = 0; x < 5; ++x)
         result.SetValue(x, 0, values[x]);
     WriteGreyResult(image, result, map);
     EXPECT_EQ(image.GetGrey16(0, 0), 0);
     EXPECT_EQ(image.GetGrey16(1, 0), 2500); // ties to even
     EXPECT_EQ(image.GetGrey16(2, 0), 3500);
-    EXPECT_EQ(image.GetGrey16(3, 0), 4000);
+    EXPECT_EQ(image.GetGrey16(3, 0), 9000);
+    EXPECT_EQ(image.GetGrey16(4, 0), 65535);
 
+    // Float samples are stored as they come, below 0 and above the old peak alike; NaN as 0.
     TFImage floats(sink);
-    ASSERT_EQ(floats.AllocateGrey(2, 1, 72, 72, 32), 0);
-    floats.SetGrey32(0, 0, 0.25f);
-    floats.SetGrey32(1, 0, 0.5f);
-    TDataContainer fresult(2, 1);
+    ASSERT_EQ(floats.AllocateGrey(3, 1, 72, 72, 32), 0);
+    for (int x = 0; x < 3; ++x)
+        floats.SetGrey32(x, 0, 0.5f);
+    TDataContainer fresult(3, 1);
     fresult.SetValue(0, 0, std::nanf(""));
-    fresult.SetValue(1, 0, 0.3125f);
-    map.Width = 2;
+    fresult.SetValue(1, 0, -0.3125f);
+    fresult.SetValue(2, 0, 7.75f);
+    map.Width = 3;
     WriteGreyResult(floats, fresult, map);
     EXPECT_EQ(floats.GetGrey32(0, 0), 0.0f);
-    EXPECT_EQ(floats.GetGrey32(1, 0), 0.3125f);
+    EXPECT_EQ(floats.GetGrey32(1, 0), -0.3125f);
+    EXPECT_EQ(floats.GetGrey32(2, 0), 7.75f);
 }
 
 TEST(DeconvPlanes, PreviewRenderingStretchesGreyAndShiftsDeepColour) {

@@ -101,13 +101,16 @@ TEST(Deconvolution, FirstIterationsMatchADirectComputation) {
     for (std::size_t i = 0; i < lucy.V.size(); ++i)
         lucy.V[i] *= o.V[i];
 
-    // Van Cittert: the blurred image scaled to the image's peak, the difference added back and
-    // clipped to 0…M.
-    TField blurred = Blur(o, p, false);
-    const double scale = o.Max() / blurred.Max();
+    // Van Cittert: the image blurred by the PSF of sum 1, the difference added back, kept from
+    // going below 0 (the scene's darkest sample) and free to rise above the image's peak.
+    TField unit = p;
+    for (double& v : unit.V)
+        v /= p.Sum();
+    const TField blurred = Blur(o, unit, false);
     TField cittert(n);
     for (std::size_t i = 0; i < o.V.size(); ++i)
-        cittert.V[i] = std::clamp(o.V[i] - blurred.V[i] * scale + o.V[i], 0.0, o.Max());
+        cittert.V[i] = std::max(o.V[i] - blurred.V[i] + o.V[i], 0.0);
+    ASSERT_GT(cittert.Max(), o.Max());
 
     // Maximum entropy: the first iteration's estimate is flat, so two are compared. With black
     // taken as 1 and the PSF normalised, Λ1 = ln(N O / ΣO), A = exp(reblur(Λ1)) / Z and the
@@ -160,8 +163,8 @@ double Error(const TDataContainer& got, const TField& sharp) {
 }
 
 // A scene blurred here by a normalised Gaussian comes back closer to the scene with every few
-// more iterations, whichever method restores it (Lucy-Richardson in its plain form: the
-// aggressive one compares with its own estimate, not with the image, and sharpens past it).
+// more iterations, whichever method restores it (Lucy-Richardson in its plain form here; the
+// made sky of DeconvScene_test.cpp takes both forms through the whole command).
 TEST(Deconvolution, RestoresAKnownBlur) {
     const int n = 32;
     const TPSFParams psf{TPSFKind::Gaussian, 1.5f};
@@ -265,16 +268,24 @@ TEST(Deconvolution, MaximumEntropyKeepsFluxAndTakesBlackAsOne) {
     EXPECT_NEAR(result.Sum(), raisedSum, raisedSum * 1e-5);
 }
 
-TEST(Deconvolution, AggressiveChangesNothingUntilTheSecondIteration) {
+// The push needs two steps' changes and the last step is never pushed: two iterations are the
+// plain ones, the third differs; and a plane whose samples the push would take below 0 keeps
+// them positive (a multiplicative step cannot bring a 0 back).
+TEST(Deconvolution, AggressivePushesFromTheThirdIteration) {
     const TField scene = Scene(16);
     const auto run = [&](int iterations, bool aggressive) {
         TDataContainer observed = PlaneOf(scene);
         auto plane = MakePSFPlane({TPSFKind::Gaussian, 1}, 16, 16);
         EXPECT_TRUE(LucyRichardson(observed, *plane, iterations, aggressive, TProgress()));
-        return FieldOf(observed).V;
+        return FieldOf(observed);
     };
-    EXPECT_EQ(run(1, true), run(1, false));
-    EXPECT_NE(run(2, true), run(2, false));
+    EXPECT_EQ(run(1, true).V, run(1, false).V);
+    EXPECT_EQ(run(2, true).V, run(2, false).V);
+    EXPECT_NE(run(3, true).V, run(3, false).V);
+    const TField pushed = run(40, true);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if (scene.At(x, y) > 0) EXPECT_GT(pushed.At(x, y), 0) << x << ", " << y;
 }
 
 // A stop during the run leaves the caller's plane as it was, and no iteration is reported after
