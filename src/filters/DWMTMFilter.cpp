@@ -12,6 +12,21 @@ bool IsValid(const TDWMTMParams& params) {
            params.Threshold <= 10;
 }
 
+double DWMTMStdDevTop(const TImageFacts& facts) {
+    switch (facts.Kind) {
+    case TImageKind::RGB24: return 128;
+    case TImageKind::RGB48: return 32767;
+    default: return static_cast<double>(facts.DataMax) / 2;
+    }
+}
+
+TDWMTMParams DWMTMDefaults(const TImageFacts& facts) {
+    const double positions = std::nearbyint(DWMTMStdDevTop(facts));
+    TDWMTMParams p;
+    p.StdDev = static_cast<float>(std::nearbyint(positions / 4));
+    return p;
+}
+
 bool DWMTMLeavesUnchanged(const TImageFacts& facts) {
     return facts.IsGrey() && TGreyRescale(facts).Degenerate();
 }

@@ -22,6 +22,13 @@ struct TDWMTMParams {
 
 bool IsValid(const TDWMTMParams& params);
 
+// The standard deviation's largest choice: half the channel range for colour (128 or 32767), half
+// the data maximum for grey.
+double DWMTMStdDevTop(const TImageFacts& facts);
+// The dialog's parameters as it opens: the standard deviation a quarter of its top rounded (both
+// to whole positions of its track bar), the threshold the record's.
+TDWMTMParams DWMTMDefaults(const TImageFacts& facts);
+
 // True when the command leaves this image as it is (a grey image of one value); the dialog then
 // says DWMTMUnchangedText in the status bar.
 bool DWMTMLeavesUnchanged(const TImageFacts& facts);

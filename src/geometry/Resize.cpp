@@ -9,6 +9,13 @@
 
 namespace qv {
 
+TResizeParams ResizeDefaults(const TImageFacts& facts) {
+    TResizeParams p;
+    p.Width = facts.Width;
+    p.Height = facts.Height;
+    return p;
+}
+
 namespace {
 
 // Rows are handled in blocks of eight samples (one AVX register of floats).

@@ -48,7 +48,7 @@ TfrmResize::TfrmResize(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
     cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
     cmbMethod->addItems({"Nearest Neighbor", "Bilinear", "Bicubic", "Mitchell", "Lagrange",
                          "B-Spline"});
-    cmbMethod->setCurrentIndex(static_cast<int>(TResampleKernel::Bicubic));
+    cmbMethod->setCurrentIndex(static_cast<int>(TResizeParams{}.Kernel));
     radPercentage = new QRadioButton(QStringLiteral("Resize by percentage"), grpSettings);
     radPercentage->setObjectName(QStringLiteral("radPercentage"));
     edtPercent = MakeSpin(grpSettings, "edtPercent", "0.00", 1, 3200, 100);
@@ -109,10 +109,10 @@ TfrmResize::TfrmResize(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
 }
 
 void TfrmResize::showEvent(QShowEvent* event) {
-    const TFImage& image = FHost.CurrentImage();
+    const TResizeParams defaults = ResizeDefaults(FactsOf(FHost.CurrentImage()));
     FUpdating = true;
-    edtWidth->SetValue(image.Width);
-    edtHeight->SetValue(image.Height);
+    edtWidth->SetValue(defaults.Width);
+    edtHeight->SetValue(defaults.Height);
     FUpdating = false;
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
