@@ -299,7 +299,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         table.push_back(PlaneCommand<TConvolutionParams, MakeConvolutionProcess>(
             name, action, std::vector<TField<TConvolutionParams>>{KernelField()},
             [](const TConvolutionParams& p) { return KernelProblem(p.Kernel); },
-            [defaults](const TImageFacts&) { return defaults; }));
+            [record = defaults](const TImageFacts&) { return record; }));
     table.push_back(PlaneCommand<TDWMTMParams, MakeDWMTMProcess>(
         "adaptive", "acnProcessAdaptive",
         std::vector<TField<TDWMTMParams>>{Number("std-dev", &TDWMTMParams::StdDev, 0, Any),
