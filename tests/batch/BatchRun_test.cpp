@@ -288,8 +288,7 @@ TEST_F(BatchRunTest, CalibrationReadsItsFramesOnceAndChecksEachLight) {
         }
     EXPECT_GT(zeros, 0); // the clamp at 0 was exercised
     EXPECT_EQ(HistoryEntries(written.Header),
-              std::vector<std::string>{"calibrate dark=\"" + In.File("my dark=1.fits") +
-                                       "\" bias=\"\" flat=\"\""});
+              std::vector<std::string>{"calibrate dark=\"" + In.File("my dark=1.fits") + "\""});
 }
 
 TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {

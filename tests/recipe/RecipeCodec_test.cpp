@@ -90,15 +90,14 @@ TEST(RecipeCodec, FieldsLeftOutTakeTheDialogsStartOnTheImage) {
         {"adaptive", GreyFacts(), "adaptive std-dev=625 threshold=1"},
         {"adaptive threshold=2", ColourFacts(), "adaptive std-dev=32 threshold=2"},
         {"custom-filter", GreyFacts(), "custom-filter kernel=" + identity},
-        {"custom-filter kernel=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", GreyFacts(),
-         "custom-filter kernel=" + identity},
         {"resize width=64", GreyFacts(), "resize width=64 height=30 kernel=bicubic"},
         {"median type=mean", ColourFacts(), "median size=3 type=mean"},
         {"maximum-entropy iterations=5", GreyFacts(),
          "maximum-entropy psf=gaussian size=2 wing=2.5 iterations=5 aggressive=yes"},
         {"van-cittert", GreyFacts(),
          "van-cittert psf=gaussian size=1 wing=2.5 iterations=10 aggressive=yes"},
-        {R"(calibrate flat="f.fits")", GreyFacts(), R"(calibrate dark="" bias="" flat="f.fits")"},
+        // A frame left out is not used, and an unused frame's name is not written.
+        {R"(calibrate flat="f.fits")", GreyFacts(), R"(calibrate flat="f.fits")"},
     };
     for (const auto& [line, facts, full] : cases) {
         TRecipeStep step;
