@@ -66,10 +66,10 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
     auto* grid = new QGridLayout;
     const auto redraw = [this] { DrawIcon(); };
     const TDeconvParams defaults = DeconvDefaults(setup.Method);
-    Sigma = MakeTrackSpin(settings, grid, 0,
-                          {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L,
-                           defaults.PSF.Sigma},
-                          redraw);
+    Sigma = MakeTrackSpin(
+        settings, grid, 0,
+        {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L, defaults.PSF.Sigma},
+        redraw);
     Kurtosis = MakeTrackSpin(
         settings, grid, 1,
         {"Kurtosis", "PSF Wing Adjustment", 110, 400, 14, 100, 1.01L, 4, 0.1L, defaults.PSF.Beta},

@@ -14,9 +14,12 @@ bool IsValid(const TDWMTMParams& params) {
 
 double DWMTMStdDevTop(const TImageFacts& facts) {
     switch (facts.Kind) {
-    case TImageKind::RGB24: return 128;
-    case TImageKind::RGB48: return 32767;
-    default: return static_cast<double>(facts.DataMax) / 2;
+    case TImageKind::RGB24:
+        return 128;
+    case TImageKind::RGB48:
+        return 32767;
+    default:
+        return static_cast<double>(facts.DataMax) / 2;
     }
 }
 

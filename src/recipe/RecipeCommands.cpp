@@ -1,5 +1,7 @@
 // The table of every command a recipe can name: one description per parameter record, in the
-// order of the Process menu, then the Image menu's size changes and calibration.
+// order of the Process menu, then the Image menu's size changes and calibration. Each names the
+// defaults its dialog starts with (the record's own unless a function of the image is given),
+// which fill the fields a line leaves out.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConTables.h"
@@ -145,8 +147,7 @@ std::string CurveProblem(const TCurvesParams& params) {
 
 // The 25 weights as the custom filter's grid takes them: all zero is the identity.
 TField<TConvolutionParams> KernelField() {
-    TField<TConvolutionParams> field =
-        List("kernel", &TConvolutionParams::Kernel, -16383, 16383);
+    TField<TConvolutionParams> field = List("kernel", &TConvolutionParams::Kernel, -16383, 16383);
     field.Set = [set = field.Set](TConvolutionParams& p, const TFieldValue& v) {
         set(p, v);
         p.Kernel = AssembleKernel(p.Kernel);
@@ -164,8 +165,6 @@ std::vector<TField<TDeconvParams>> DeconvFields() {
             Number("iterations", &TDeconvParams::Iterations, 1, 1000),
             Flag("aggressive", &TDeconvParams::Aggressive)};
 }
-
-
 
 template <TDeconvMethod Method>
 bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgress& progress,

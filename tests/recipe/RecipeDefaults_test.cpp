@@ -44,7 +44,8 @@ void Frame(TFImage& image, bool grey) {
             if (grey)
                 image.SetGrey16(x, y, v);
             else
-                image.SetPixel24(x, y, static_cast<std::uint32_t>((v / 60) << 16 | (v / 50) << 8 | v / 45));
+                image.SetPixel24(
+                    x, y, static_cast<std::uint32_t>((v / 60) << 16 | (v / 50) << 8 | v / 45));
         }
     image.ComputeDisplayRange();
 }
@@ -114,8 +115,7 @@ const TCase Cases[] = {
     {"fft-filter", Start<TFFTFilterParams>("acnProcessFFTFilter")},
     {"homomorphic", Start<THomFilterParams>("acnProcessHomFilter")},
     {"wavelet", Start<TWaveletParams>("acnProcessWavelet")},
-    {"maximum-entropy",
-     Start("acnProcessMaxExt", DeconvDefaults(TDeconvMethod::MaximumEntropy))},
+    {"maximum-entropy", Start("acnProcessMaxExt", DeconvDefaults(TDeconvMethod::MaximumEntropy))},
     {"lucy-richardson",
      Start("acnProcessLucyRichardson", DeconvDefaults(TDeconvMethod::LucyRichardson))},
     {"van-cittert", Start("acnProcessVanCittert", DeconvDefaults(TDeconvMethod::VanCittert))},
@@ -165,9 +165,8 @@ TEST(RecipeDefaults, BareLinesThatOnceSpoiledTheImageDoWhatTheDialogDoes) {
         EXPECT_GT(Brightest(After("ddp edge=5", grey)), 100);
         // The custom filter's empty grid, bare or written out, is the identity.
         EXPECT_TRUE(After("custom-filter", grey) == Unchanged(grey));
-        EXPECT_TRUE(
-            After("custom-filter kernel=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", grey) ==
-            Unchanged(grey));
+        EXPECT_TRUE(After("custom-filter kernel=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                          grey) == Unchanged(grey));
         // The adaptive filter works with the dialog's standard deviation, not 0.
         EXPECT_FALSE(After("adaptive", grey) == After("adaptive std-dev=0", grey));
     }
