@@ -24,12 +24,13 @@ protected:
     static void PressOKWhenReady(QDialog* dialog) {
         auto* timer = new QTimer;
         timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, dialog] {
-            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK"));
-            if (QApplication::activeModalWidget() != dialog || !ok || !ok->isEnabled()) return;
+        QObject::connect(timer, &QTimer::timeout, [timer, dialog = QPointer<QDialog>(dialog)] {
+            auto* ok = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("btnOK")) : nullptr;
+            if (dialog && (QApplication::activeModalWidget() != dialog || !ok || !ok->isEnabled()))
+                return;
             timer->stop();
             timer->deleteLater();
-            ok->click();
+            if (ok) ok->click();
         });
         timer->start();
     }
