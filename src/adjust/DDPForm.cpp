@@ -51,7 +51,7 @@ TfrmDDP::TfrmDDP(IAdjustHost& host, QWidget* parent)
 TDDPParams TfrmDDP::Params() const {
     TDDPParams p;
     p.MidLevel = static_cast<float>(edtMidLevel->Value());
-    p.Scale = DDPMidLevelTop(FactsOf(Host().CurrentImage()));
+    p.Scale = FScale;
     p.EdgeSize = DDPEdgeSizes[static_cast<std::size_t>(std::max(0, cmbEdge->currentIndex()))];
     return p;
 }
@@ -68,6 +68,7 @@ std::unique_ptr<IProcessSession> TfrmDDP::MakeSession(TDispatcher& dispatcher) {
 void TfrmDDP::SetUpForImage() {
     const TImageFacts facts = FactsOf(Host().CurrentImage());
     const float top = DDPMidLevelTop(facts);
+    FScale = DDPDefaults(facts).Scale;
     const int positions = static_cast<int>(std::nearbyint(top));
     lblWorking->hide();
     edtMidLevel->SetMaxValue(top);

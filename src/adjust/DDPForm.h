@@ -38,6 +38,9 @@ private:
     TDDPSession& DDPSession() const { return static_cast<TDDPSession&>(*Session()); }
     // The track bar follows the spin edit without rounding the value typed.
     bool FFromEdit = false;
+    // The scale of the image the dialog was shown on, kept: once OK has developed the image, its
+    // new data maximum is no longer the scale that was used.
+    float FScale = 0;
 };
 
 } // namespace qv

@@ -2,6 +2,7 @@
 
 #include "core/ParallelRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv {
@@ -102,6 +103,12 @@ private:
 };
 
 } // namespace
+
+TLevelsParams LevelsDefaults(const TImageFacts& facts) {
+    const float low = facts.IsGrey() ? std::max(facts.DataMin, 0.0f) : 0.0f;
+    const float high = facts.IsGrey() ? facts.DataMax : facts.ColourTop();
+    return {low, high, low, high, 0};
+}
 
 std::unique_ptr<TPlaneProcess> MakeLevelsProcess(const TLevelsParams& params,
                                                  const TImageFacts& facts) {

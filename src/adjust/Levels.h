@@ -25,6 +25,10 @@ struct TLevelsParams {
     bool operator==(const TLevelsParams&) const = default;
 };
 
+// The dialog's parameters as it opens: both ranges the image's whole range, 0 (or the data minimum
+// when above it) to the data maximum for grey, the kind's channel range for colour; all channels.
+TLevelsParams LevelsDefaults(const TImageFacts& facts);
+
 // Null when the parameters change nothing.
 std::unique_ptr<TPlaneProcess> MakeLevelsProcess(const TLevelsParams& params,
                                                  const TImageFacts& facts);

@@ -203,7 +203,8 @@ void TfrmLevels::SetUpHistogram() {
     if (image.Kind() == TImageKind::Grey16 || image.Kind() == TImageKind::Grey32) {
         const TAreaGreyHistogram h = AreaHistogram(whole, image, Host().Messages());
         std::copy(h.Counts.begin(), h.Counts.end(), FCounts.begin());
-        SetRange(h.Minimum < 0 ? 0 : h.Minimum, h.Maximum, QStringLiteral("0.00"));
+        const TLevelsParams defaults = LevelsDefaults(FactsOf(image));
+        SetRange(defaults.InMin, defaults.InMax, QStringLiteral("0.00"));
     } else {
         const TAreaColourHistogram h = AreaColourHistogram(whole, image, Host().Messages());
         for (int i = 0; i < 256; ++i) {
@@ -211,7 +212,8 @@ void TfrmLevels::SetUpHistogram() {
             FCounts[static_cast<std::size_t>(i)] =
                 (static_cast<double>(rgb[0]) + rgb[1] + rgb[2]) / 3;
         }
-        SetRange(0, image.Kind() == TImageKind::RGB24 ? 255 : 65535, QStringLiteral("0"));
+        const TLevelsParams defaults = LevelsDefaults(FactsOf(image));
+        SetRange(defaults.InMin, defaults.InMax, QStringLiteral("0"));
     }
     DrawHistogram();
 }

@@ -138,7 +138,10 @@ std::string ProcessFile(const std::string& input, const std::vector<TRecipeStep>
     TRecordingSink messages;
     TFImage image(messages);
     if (image.LoadFromFile(input) < 0) return Reason(messages, input + ": cannot be read");
-    for (TRecipeStep step : steps) {
+    for (const TRecipeStep& given : steps) {
+        // The fields the line left out at their defaults for this image as it is now, so that
+        // its HISTORY card says what was done.
+        TRecipeStep step = ResolvedStep(given, FactsOf(image));
         const std::string name(step.Command->Name);
         const bool colour = image.Kind() == TImageKind::RGB24 || image.Kind() == TImageKind::RGB48;
         if (!IsProcessingKind(image.Kind()) || (step.Command->ColourOnly && !colour) ||

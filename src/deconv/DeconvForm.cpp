@@ -65,16 +65,19 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
 
     auto* grid = new QGridLayout;
     const auto redraw = [this] { DrawIcon(); };
+    const TDeconvParams defaults = DeconvDefaults(setup.Method);
     Sigma = MakeTrackSpin(
         settings, grid, 0,
-        {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L, setup.SigmaDefault},
+        {"Sigma", "PSF Size", setup.SigmaTrackMin, 100, 5, 10, 0.1L, 10, 0.1L, defaults.PSF.Sigma},
         redraw);
     Kurtosis = MakeTrackSpin(
         settings, grid, 1,
-        {"Kurtosis", "PSF Wing Adjustment", 110, 400, 14, 100, 1.01L, 4, 0.1L, 2.5L}, redraw);
+        {"Kurtosis", "PSF Wing Adjustment", 110, 400, 14, 100, 1.01L, 4, 0.1L, defaults.PSF.Beta},
+        redraw);
     Iterations = MakeTrackSpin(settings, grid, 2,
                                {"Iterations", "Iterations", setup.IterationsTrackMin,
-                                setup.IterationsTrackMax, setup.IterationsTick, 1, 1, 65535, 1, 10},
+                                setup.IterationsTrackMax, setup.IterationsTick, 1, 1, 65535, 1,
+                                static_cast<long double>(defaults.Iterations)},
                                [] {});
     Iterations.Spin->SetFloatFormat(QStringLiteral("0"));
     settingsLayout->addLayout(grid);
@@ -82,7 +85,7 @@ TfrmDeconvolution::TfrmDeconvolution(IAdjustHost& host, QWidget* parent,
         chkAggressive =
             new QCheckBox(QStringLiteral("Aggressive (100 iterations maximum)"), settings);
         chkAggressive->setObjectName(QStringLiteral("chkAggressive"));
-        chkAggressive->setChecked(true);
+        chkAggressive->setChecked(defaults.Aggressive);
         settingsLayout->addWidget(chkAggressive);
         connect(chkAggressive, &QCheckBox::toggled, this, &TfrmDeconvolution::chkAggressiveClick);
     }
@@ -171,7 +174,8 @@ TDeconvParams TfrmDeconvolution::Params() const {
     p.PSF.Sigma = static_cast<float>(Sigma.Spin->Value());
     p.PSF.Beta = static_cast<float>(Kurtosis.Spin->Value());
     p.Iterations = static_cast<int>(std::nearbyint(Iterations.Spin->Value()));
-    p.Aggressive = chkAggressive == nullptr || chkAggressive->isChecked();
+    p.Aggressive =
+        chkAggressive ? chkAggressive->isChecked() : DeconvDefaults(FSetup.Method).Aggressive;
     return p;
 }
 
@@ -304,7 +308,7 @@ void TfrmDeconvolution::done(int result) {
 TfrmLucyRichardson::TfrmLucyRichardson(IAdjustHost& host, QWidget* parent)
     : TfrmDeconvolution(host, parent,
                         {TDeconvMethod::LucyRichardson, "Lucy Richardson Deconvolution", 580, 1, 1,
-                         1, 100, 5, true}) {
+                         100, 5, true}) {
     setObjectName(QStringLiteral("frmLucyRichardson"));
     chkAggressiveClick();
 }
@@ -312,14 +316,14 @@ TfrmLucyRichardson::TfrmLucyRichardson(IAdjustHost& host, QWidget* parent)
 TfrmVanCittert::TfrmVanCittert(IAdjustHost& host, QWidget* parent)
     : TfrmDeconvolution(
           host, parent,
-          {TDeconvMethod::VanCittert, "Van Cittert Deconvolution", 590, 1, 1, 1, 100, 5, false}) {
+          {TDeconvMethod::VanCittert, "Van Cittert Deconvolution", 590, 1, 1, 100, 5, false}) {
     setObjectName(QStringLiteral("frmVanCittert"));
 }
 
 TfrmMaximumEntropy::TfrmMaximumEntropy(IAdjustHost& host, QWidget* parent)
     : TfrmDeconvolution(host, parent,
-                        {TDeconvMethod::MaximumEntropy, "Maximum Entropy Deconvolution", 570, 0, 2,
-                         0, 500, 25, false}) {
+                        {TDeconvMethod::MaximumEntropy, "Maximum Entropy Deconvolution", 570, 0, 0,
+                         500, 25, false}) {
     setObjectName(QStringLiteral("frmMaximumEntropy"));
 }
 

@@ -25,8 +25,7 @@ struct TDeconvFormSetup {
     TDeconvMethod Method;
     const char* Caption;
     int HelpContext;
-    int SigmaTrackMin;
-    long double SigmaDefault;
+    int SigmaTrackMin; // the starting values are the method's DeconvDefaults
     int IterationsTrackMin;
     int IterationsTrackMax;
     int IterationsTick;

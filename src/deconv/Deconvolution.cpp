@@ -6,6 +6,12 @@
 
 namespace qv {
 
+TDeconvParams DeconvDefaults(TDeconvMethod method) {
+    TDeconvParams p;
+    if (method == TDeconvMethod::MaximumEntropy) p.PSF.Sigma = 2;
+    return p;
+}
+
 bool RunMethod(TDeconvMethod method, const TDeconvParams& params, TDataContainer& observed,
                TDataContainer& psf, const TProgress& progress,
                const TIterationReport& onIteration) {

@@ -29,6 +29,9 @@ struct TDeconvParams {
     bool operator==(const TDeconvParams&) const = default;
 };
 
+// A method's parameters as its dialog opens: the record's, with maximum entropy's wider PSF.
+TDeconvParams DeconvDefaults(TDeconvMethod method);
+
 using TIterationReport = std::function<void(int done)>;
 
 // E := O; each iteration T := O / blur(E) (the divisor 1 where the blurred value is exactly 0),

@@ -41,24 +41,12 @@ std::unique_ptr<IProcessSession> TfrmAdaptiveFilter::MakeSession(TDispatcher& di
                                            TProgressRule::RowIndex);
 }
 
-// Colour: half the channel range; grey: half the data maximum (the bar's end rounded, the
-// spin's not).
+// The range and start from the image (DWMTMFilter.h): the bar's end rounded, the spin's not.
 void TfrmAdaptiveFilter::SetUpForImage() {
     const TImageFacts facts = FactsOf(Host().CurrentImage());
-    long double spinMax = 0;
-    switch (facts.Kind) {
-    case TImageKind::RGB24:
-        spinMax = 128;
-        break;
-    case TImageKind::RGB48:
-        spinMax = 32767;
-        break;
-    default:
-        spinMax = static_cast<long double>(facts.DataMax) / 2;
-        break;
-    }
+    const long double spinMax = DWMTMStdDevTop(facts);
     const int trackMax = static_cast<int>(std::nearbyint(spinMax));
-    FStartStdDev = static_cast<int>(std::nearbyint(static_cast<double>(trackMax) / 4));
+    FStartStdDev = static_cast<int>(DWMTMDefaults(facts).StdDev);
     {
         const QSignalBlocker quietTrack(StdDev.Track);
         const QSignalBlocker quietSpin(StdDev.Spin);

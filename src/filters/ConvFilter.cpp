@@ -65,6 +65,10 @@ TKernel AssembleKernel(const TKernel& grid) {
     return identity;
 }
 
+TConvolutionParams CustomFilterDefaults() {
+    return {AssembleKernel(TKernel{})};
+}
+
 std::string KernelProblem(const TKernel& kernel) {
     char text[200];
     double size = 0;

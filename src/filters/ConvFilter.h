@@ -47,6 +47,9 @@ struct TConvolutionParams {
     bool operator==(const TConvolutionParams&) const = default;
 };
 
+// The custom filter's parameters as its dialog opens: the empty grid, hence the identity.
+TConvolutionParams CustomFilterDefaults();
+
 // The whole image on the program's threads into a new plane that then takes the given one's
 // place. Exactly one of grey and colour, the one of facts' kind. Progress after each row y is
 // y of Height. False, the planes unchanged, when cancelled or when memory could not be had.

@@ -22,6 +22,13 @@ struct TDWMTMParams {
 
 bool IsValid(const TDWMTMParams& params);
 
+// The standard deviation's largest choice: half the channel range for colour (128 or 32767), half
+// the data maximum for grey.
+double DWMTMStdDevTop(const TImageFacts& facts);
+// The dialog's parameters as it opens: the standard deviation a quarter of its top rounded (both
+// to whole positions of its track bar), the threshold the record's.
+TDWMTMParams DWMTMDefaults(const TImageFacts& facts);
+
 // The whole image on the program's threads into a new plane that then takes the given one's
 // place. Exactly one of grey and colour, the one of facts' kind. Progress after each row y is
 // y of Height. False, the planes unchanged, when cancelled, when memory could not be had or for

@@ -4,6 +4,13 @@
 
 namespace qv {
 
+TResizeParams ResizeDefaults(const TImageFacts& facts) {
+    TResizeParams p;
+    p.Width = facts.Width;
+    p.Height = facts.Height;
+    return p;
+}
+
 namespace {
 
 bool Fits(int width, int height, const TResizeParams& params) {

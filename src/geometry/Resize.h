@@ -26,6 +26,9 @@ struct TResizeParams {
     bool operator==(const TResizeParams&) const = default;
 };
 
+// The dialog's parameters as it opens: the image's own size, bicubic.
+TResizeParams ResizeDefaults(const TImageFacts& facts);
+
 std::unique_ptr<TDataContainer> ResizeGrey(const TDataContainer& source,
                                            const TResizeParams& params, const TProgress& progress,
                                            int threads = HardwareThreads());

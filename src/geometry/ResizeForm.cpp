@@ -48,7 +48,7 @@ TfrmResize::TfrmResize(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
     cmbMethod->setObjectName(QStringLiteral("cmbMethod"));
     cmbMethod->addItems({"Nearest Neighbor", "Bilinear", "Bicubic", "Mitchell", "Lagrange",
                          "B-Spline"});
-    cmbMethod->setCurrentIndex(static_cast<int>(TResampleKernel::Bicubic));
+    cmbMethod->setCurrentIndex(static_cast<int>(TResizeParams{}.Kernel));
     radPercentage = new QRadioButton(QStringLiteral("Resize by percentage"), grpSettings);
     radPercentage->setObjectName(QStringLiteral("radPercentage"));
     edtPercent = MakeSpin(grpSettings, "edtPercent", "0.00", 1, 3200, 100);
@@ -109,10 +109,10 @@ TfrmResize::TfrmResize(IAdjustHost& host, QWidget* parent) : QDialog(parent), FH
 }
 
 void TfrmResize::showEvent(QShowEvent* event) {
-    const TFImage& image = FHost.CurrentImage();
+    FStart = ResizeDefaults(FactsOf(FHost.CurrentImage()));
     FUpdating = true;
-    edtWidth->SetValue(image.Width);
-    edtHeight->SetValue(image.Height);
+    edtWidth->SetValue(FStart.Width);
+    edtHeight->SetValue(FStart.Height);
     FUpdating = false;
     btnOK->setEnabled(true);
     btnCancel->setEnabled(true);
@@ -165,13 +165,12 @@ void TfrmResize::chkAspectRatioClick() {
 }
 
 TResizeParams TfrmResize::Params() const {
-    const TFImage& image = FHost.CurrentImage();
     TResizeParams p;
     p.Kernel = static_cast<TResampleKernel>(cmbMethod->currentIndex());
     if (radPercentage->isChecked()) {
         const long double scale = edtPercent->Value() / 100;
-        p.Width = Round(scale * image.Width);
-        p.Height = Round(scale * image.Height);
+        p.Width = Round(scale * FStart.Width);
+        p.Height = Round(scale * FStart.Height);
     } else if (radCommonSize->isChecked()) {
         p.Width = CommonSizes[cmbCommon->currentIndex()][0];
         p.Height = CommonSizes[cmbCommon->currentIndex()][1];

@@ -55,6 +55,9 @@ private:
     QLabel* FPercentLabel;
     QList<QWidget*> FSizeControls;
     bool FUpdating = false;
+    // The image's size as the dialog showed, which a percentage scales: still the size that was
+    // resized when OK's line is recorded after the run.
+    TResizeParams FStart;
 };
 
 } // namespace qv

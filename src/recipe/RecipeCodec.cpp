@@ -170,7 +170,7 @@ std::string FormatValue(const TFieldRule& field, const TFieldValue& value) {
     }
 }
 
-// `key=value ...` or the compact `v1:v2:...`, over the defaults already in step.
+// `key=value ...` or the compact `v1:v2:...`, into the fields of step left out so far.
 bool ReadFields(const std::vector<std::string_view>& words, TRecipeStep& step, std::string& error) {
     const std::vector<TFieldRule>& fields = step.Command->Fields;
     const std::string command(step.Command->Name);
@@ -245,10 +245,12 @@ bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& erro
         error = "unknown command: " + EchoedText(words[0]);
         return false;
     }
-    step.Values = step.Command->Defaults();
+    step.Values.assign(step.Command->Fields.size(), TFieldValue{});
     const std::vector<std::string_view> rest(words.begin() + 1, words.end());
     if (!rest.empty() && !ReadFields(rest, step, error)) return false;
-    error = step.Command->Problem(step.Values);
+    // Checked with the fields left out at their defaults for no image in particular; each run
+    // checks again against its image's own.
+    error = step.Command->Problem(step.Values, TImageFacts{});
     if (!error.empty()) error = std::string(step.Command->Name) + ": " + error;
     return error.empty();
 }
@@ -269,8 +271,22 @@ std::string FormatRecipeLine(const TRecipeStep& step) {
     std::string line(step.Command->Name);
     const std::vector<TFieldRule>& fields = step.Command->Fields;
     for (std::size_t i = 0; i < fields.size(); ++i)
-        line += " " + std::string(fields[i].Key) + "=" + FormatValue(fields[i], step.Values[i]);
+        if (step.Values[i].Given())
+            line += " " + std::string(fields[i].Key) + "=" + FormatValue(fields[i], step.Values[i]);
     return line;
+}
+
+TFieldValues TRecipeCommand::Resolved(const TFieldValues& values, const TImageFacts& facts) const {
+    TFieldValues full = Defaults(facts);
+    for (std::size_t i = 0; i < full.size() && i < values.size(); ++i)
+        if (values[i].Given()) full[i] = values[i];
+    return full;
+}
+
+TRecipeStep ResolvedStep(const TRecipeStep& step, const TImageFacts& facts) {
+    TRecipeStep resolved = step;
+    resolved.Values = step.Command->Resolved(step.Values, facts);
+    return resolved;
 }
 
 std::string EchoedText(std::string_view text) {

@@ -6,9 +6,11 @@
 // A line is `name key=value ...` or, more compactly, `name v1:v2:...` with the values in field
 // order. Lists (kernel weights, curve points) are comma-separated; choices are written by name.
 // File names are written in double quotes (a backslash before a quote or a backslash inside
-// them), so names with blanks, ':' or '=' read back whole. Fields a line leaves out keep the
-// record's defaults. Writing always gives the full key=value form, whose numbers read back to the
-// same record.
+// them), so names with blanks, ':' or '=' read back whole. A field a line leaves out holds no value
+// until the step meets an image: it then takes the value the command's dialog starts with on that
+// image (Defaults), so a bare `ddp` develops each frame from its own data maximum, as the dialog
+// would. Writing gives the key=value form of the fields held, whose numbers read back to the same
+// record.
 #include "adjust/PlaneProcess.h"
 #include "core/Progress.h"
 #include "core/fimage.h"
@@ -23,9 +25,12 @@ namespace qv {
 
 // One field's value: a single number, or the entries of a list. Choices and flags are numbers too
 // (the choice's index, 0 or 1). A file name is the text alone.
+// A value with neither numbers nor text is a field left out (an empty file name means the same:
+// the frame is not used, as when it is left out).
 struct TFieldValue : std::vector<double> {
     using std::vector<double>::vector;
     std::string Text; // Path
+    bool Given() const { return !empty() || !Text.empty(); }
     bool operator==(const TFieldValue&) const = default;
 };
 using TFieldValues = std::vector<TFieldValue>;
@@ -70,9 +75,14 @@ public:
     // Grey images only.
     bool GreyOnly = false;
 
-    virtual TFieldValues Defaults() const = 0;
-    // What is wrong with the record as a whole (fields checked alone already); empty when none.
-    virtual std::string Problem(const TFieldValues& values) const = 0;
+    // Every field as the command's dialog starts on an image of these facts: one source, which
+    // the dialog reads too, so a bare line and the untouched dialog do the same.
+    virtual TFieldValues Defaults(const TImageFacts& facts) const = 0;
+    // The values with each field left out taken from Defaults(facts).
+    TFieldValues Resolved(const TFieldValues& values, const TImageFacts& facts) const;
+    // What is wrong with the record as a whole (fields checked alone already), the fields left
+    // out at their defaults for an image of these facts; empty when none.
+    virtual std::string Problem(const TFieldValues& values, const TImageFacts& facts) const = 0;
     // Reads the files the command needs besides the image; null when it needs none, or (with
     // error set) when they cannot be read.
     virtual std::shared_ptr<const TStepInputs> ReadInputs(const TFieldValues& values,
@@ -88,7 +98,8 @@ public:
     virtual std::size_t Need(const TFieldValues& values, const TImageFacts& facts) const = 0;
 };
 
-// A parsed line: the command, a value for every field, and once read the step's inputs.
+// A parsed line: the command, a value for every field (empty for a field left out), and once
+// read the step's inputs.
 struct TRecipeStep {
     const TRecipeCommand* Command = nullptr;
     TFieldValues Values;
@@ -109,8 +120,11 @@ const std::vector<std::unique_ptr<TRecipeCommand>>& RecipeCommands();
 
 // Reads one line (no comment, not blank). On failure returns false with what is wrong in error.
 bool ParseRecipeLine(std::string_view line, TRecipeStep& step, std::string& error);
-// The full key=value line of a step.
+// The key=value line of a step: every field it holds, in field order.
 std::string FormatRecipeLine(const TRecipeStep& step);
+// The step as it runs on an image of these facts: every field held, those left out at their
+// defaults for the image.
+TRecipeStep ResolvedStep(const TRecipeStep& step, const TImageFacts& facts);
 
 // Text from a line as a message shows it: the first line alone, cut at 200 characters ("..."
 // after the cut), control characters as '?', so that a long or binary value cannot flood the

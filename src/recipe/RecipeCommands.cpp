@@ -1,5 +1,7 @@
 // The table of every command a recipe can name: one description per parameter record, in the
-// order of the Process menu, then the Image menu's size changes and calibration.
+// order of the Process menu, then the Image menu's size changes and calibration. Each names the
+// defaults its dialog starts with (the record's own unless a function of the image is given),
+// which fill the fields a line leaves out.
 #include "RecipeRuns.h"
 #include "RecipeTyped.h"
 #include "adjust/BriConTables.h"
@@ -51,9 +53,10 @@ template <class P, class... A> std::unique_ptr<TRecipeCommand> Command(A&&... ar
 template <class P, TMakeProcess<P> Make>
 std::unique_ptr<TRecipeCommand> PlaneCommand(std::string_view name, std::string_view action,
                                              std::vector<TField<P>> fields,
-                                             typename TTypedCommand<P>::TCheck check = {}) {
+                                             typename TTypedCommand<P>::TCheck check = {},
+                                             typename TTypedCommand<P>::TDefaults defaults = {}) {
     return Command<P>(name, action, std::move(fields), RunPlaneCommand<P, Make>,
-                      CommandNeed<P, Make>, std::move(check));
+                      CommandNeed<P, Make>, std::move(check), std::move(defaults));
 }
 
 // A command through the Fourier transform: an image beyond the transform's longest side is
@@ -62,7 +65,8 @@ std::unique_ptr<TRecipeCommand> PlaneCommand(std::string_view name, std::string_
 template <class P>
 std::unique_ptr<TRecipeCommand>
 TransformCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
-                 typename TTypedCommand<P>::TRun run, typename TTypedCommand<P>::TNeed need) {
+                 typename TTypedCommand<P>::TRun run, typename TTypedCommand<P>::TNeed need,
+                 typename TTypedCommand<P>::TDefaults defaults = {}) {
     return Command<P>(
         name, action, std::move(fields),
         [run](const P& params, TFImage& image, const TProgress& progress, TRunContext& context) {
@@ -74,7 +78,8 @@ TransformCommand(std::string_view name, std::string_view action, std::vector<TFi
         },
         [need](const P& params, const TImageFacts& facts) {
             return FitsTransform(facts.Width, facts.Height) ? need(params, facts) : 0;
-        });
+        },
+        typename TTypedCommand<P>::TCheck{}, std::move(defaults));
 }
 
 template <class P> std::string Invalid(const P& params, const char* text) {
@@ -153,14 +158,25 @@ TField<TCurvesParams> CurveField(std::string_view key, int channel) {
             }};
 }
 
+// Points may share an input, as the editor lets nodes be dragged onto one column.
 std::string CurveProblem(const TCurvesParams& params) {
     for (const TCurve& curve : params.Curves) {
         if (curve.size() < 2) return "a curve needs at least two points";
         for (std::size_t i = 1; i < curve.size(); ++i)
-            if (curve[i].Input <= curve[i - 1].Input)
-                return "a curve's inputs must rise from point to point";
+            if (curve[i].Input < curve[i - 1].Input)
+                return "a curve's inputs must not fall from point to point";
     }
     return {};
+}
+
+// The 25 weights as the custom filter's grid takes them: all zero is the identity.
+TField<TConvolutionParams> KernelField() {
+    TField<TConvolutionParams> field = List("kernel", &TConvolutionParams::Kernel, -16383, 16383);
+    field.Set = [set = field.Set](TConvolutionParams& p, const TFieldValue& v) {
+        set(p, v);
+        p.Kernel = AssembleKernel(p.Kernel);
+    };
+    return field;
 }
 
 std::vector<TField<TDeconvParams>> DeconvFields() {
@@ -183,6 +199,14 @@ bool RunMethodOnImage(const TDeconvParams& params, TFImage& image, const TProgre
 template <TDeconvMethod Method>
 std::size_t MethodNeed(const TDeconvParams&, const TImageFacts& facts) {
     return DeconvNeed(Method, facts.Width, facts.Height, !facts.IsGrey());
+}
+
+// Each method's dialog starts with its own PSF size.
+template <TDeconvMethod Method>
+std::unique_ptr<TRecipeCommand> DeconvCommand(std::string_view name, std::string_view action) {
+    return TransformCommand<TDeconvParams>(
+        name, action, DeconvFields(), RunMethodOnImage<Method>, MethodNeed<Method>,
+        [](const TImageFacts&) { return DeconvDefaults(Method); });
 }
 
 // Calibration frames, read once for a run and shared by its images.
@@ -248,7 +272,8 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
             Number("in-max", &TLevelsParams::InMax, -Any, Any),
             Number("out-min", &TLevelsParams::OutMin, -Any, Any),
             Number("out-max", &TLevelsParams::OutMax, -Any, Any),
-            Choice("channel", &TLevelsParams::Channel, {"rgb", "red", "green", "blue"})}));
+            Choice("channel", &TLevelsParams::Channel, {"rgb", "red", "green", "blue"})},
+        {}, LevelsDefaults));
     table.push_back(PlaneCommand<TCurvesParams, MakeCurvesProcess>(
         "curves", "acnProcessCurves",
         std::vector<TField<TCurvesParams>>{CurveField("red", 0), CurveField("green", 1),
@@ -281,25 +306,29 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
             Number("mid-level", &TDDPParams::MidLevel, -Any, Any),
             Number("offset", &TDDPParams::Offset, -Any, Any),
             Number("scale", &TDDPParams::Scale, -Any, Any),
-            Choice("edge", &TDDPParams::EdgeSize, {"0", "3", "5", "7"}, {0, 3, 5, 7})}));
+            Choice("edge", &TDDPParams::EdgeSize, {"0", "3", "5", "7"}, {0, 3, 5, 7})},
+        {}, DDPDefaults));
     table.push_back(PlaneCommand<TMedianParams, MakeMedianProcess>(
         "median", "acnProcessMedian",
         std::vector<TField<TMedianParams>>{
             Number("size", &TMedianParams::Size, 3, 11),
             Choice("type", &TMedianParams::FilterType, {"median", "mean"})},
         [](const TMedianParams& p) { return Invalid(p, "the size must be odd, 3 ... 11"); }));
-    for (auto [name, action] : {std::pair{"convolution", "acnProcessConvolutionFilter"},
-                                std::pair{"custom-filter", "acnProcessCustomFilter"}})
+    // The convolution dialog starts on the first built-in kernel, the custom filter's on an
+    // empty grid.
+    for (auto [name, action, defaults] :
+         {std::tuple{"convolution", "acnProcessConvolutionFilter", TConvolutionParams{}},
+          std::tuple{"custom-filter", "acnProcessCustomFilter", CustomFilterDefaults()}})
         table.push_back(PlaneCommand<TConvolutionParams, MakeConvolutionProcess>(
-            name, action,
-            std::vector<TField<TConvolutionParams>>{
-                List("kernel", &TConvolutionParams::Kernel, -16383, 16383)},
-            [](const TConvolutionParams& p) { return KernelProblem(p.Kernel); }));
+            name, action, std::vector<TField<TConvolutionParams>>{KernelField()},
+            [](const TConvolutionParams& p) { return KernelProblem(p.Kernel); },
+            [record = defaults](const TImageFacts&) { return record; }));
     table.push_back(PlaneCommand<TDWMTMParams, MakeDWMTMProcess>(
         "adaptive", "acnProcessAdaptive",
         std::vector<TField<TDWMTMParams>>{Number("std-dev", &TDWMTMParams::StdDev, 0, Any),
                                           Number("threshold", &TDWMTMParams::Threshold, 0, 10)},
-        [](const TDWMTMParams& p) { return Invalid(p, "the parameters are not valid"); }));
+        [](const TDWMTMParams& p) { return Invalid(p, "the parameters are not valid"); },
+        DWMTMDefaults));
     table.push_back(PlaneCommand<TUnsharpParams, MakeUnsharpProcess>(
         "unsharp-mask", "acnProcessUnsharpMask",
         std::vector<TField<TUnsharpParams>>{Number("radius", &TUnsharpParams::Radius, 1, 20),
@@ -327,17 +356,12 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         "wavelet", "acnProcessWavelet",
         std::vector<TField<TWaveletParams>>{List("weights", &TWaveletParams::Weights, 1, 500)},
         RunWavelets, [](const TWaveletParams&, const TImageFacts& f) { return WaveletNeed(f); }));
-    table.push_back(TransformCommand<TDeconvParams>("maximum-entropy", "acnProcessMaxExt",
-                                                    DeconvFields(),
-                                                    RunMethodOnImage<TDeconvMethod::MaximumEntropy>,
-                                                    MethodNeed<TDeconvMethod::MaximumEntropy>));
-    table.push_back(TransformCommand<TDeconvParams>("lucy-richardson", "acnProcessLucyRichardson",
-                                                    DeconvFields(),
-                                                    RunMethodOnImage<TDeconvMethod::LucyRichardson>,
-                                                    MethodNeed<TDeconvMethod::LucyRichardson>));
-    table.push_back(TransformCommand<TDeconvParams>(
-        "van-cittert", "acnProcessVanCittert", DeconvFields(),
-        RunMethodOnImage<TDeconvMethod::VanCittert>, MethodNeed<TDeconvMethod::VanCittert>));
+    table.push_back(
+        DeconvCommand<TDeconvMethod::MaximumEntropy>("maximum-entropy", "acnProcessMaxExt"));
+    table.push_back(DeconvCommand<TDeconvMethod::LucyRichardson>("lucy-richardson",
+                                                                 "acnProcessLucyRichardson"));
+    table.push_back(
+        DeconvCommand<TDeconvMethod::VanCittert>("van-cittert", "acnProcessVanCittert"));
     table.push_back(Command<TResizeParams>(
         "resize", "acnImageResize",
         std::vector<TField<TResizeParams>>{
@@ -348,11 +372,7 @@ std::vector<std::unique_ptr<TRecipeCommand>> MakeTable() {
         [](const TResizeParams& p, TFImage& image, const TProgress& progress, TRunContext&) {
             return RunSizeChange(ResizeCommand(p), image, progress);
         },
-        ResizeNeed,
-        [](const TResizeParams& p) {
-            return p.Width > 0 && p.Height > 0 ? std::string()
-                                               : std::string("width and height are needed");
-        }));
+        ResizeNeed, TTypedCommand<TResizeParams>::TCheck{}, ResizeDefaults));
     table.push_back(Command<TRotateParams>(
         "rotate", "acnImageRotate",
         std::vector<TField<TRotateParams>>{

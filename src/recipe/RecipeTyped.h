@@ -20,9 +20,12 @@ public:
     using TRun = std::function<bool(const P&, TFImage&, const TProgress&, TRunContext&)>;
     using TCheck = std::function<std::string(const P&)>;
     using TNeed = std::function<std::size_t(const P&, const TImageFacts&)>;
+    // The record the command's dialog starts with on an image of these facts; unset: the
+    // record's own defaults, which the dialog starts with too.
+    using TDefaults = std::function<P(const TImageFacts&)>;
 
     TTypedCommand(std::string_view name, std::string_view action, std::vector<TField<P>> fields,
-                  TRun run, TNeed need, TCheck check = {}, P defaults = {})
+                  TRun run, TNeed need, TCheck check = {}, TDefaults defaults = {})
         : FFields(std::move(fields)), FRun(std::move(run)), FNeed(std::move(need)),
           FCheck(std::move(check)), FDefaults(std::move(defaults)) {
         Name = name;
@@ -30,10 +33,14 @@ public:
         for (const TField<P>& field : FFields) Fields.push_back(field.Rule);
     }
 
-    P Record(const TFieldValues& values) const {
-        P params = FDefaults;
-        for (std::size_t i = 0; i < FFields.size() && i < values.size(); ++i)
-            FFields[i].Set(params, values[i]);
+    // The record of the values on an image of these facts, fields left out at their defaults.
+    // Every field goes through its values, so a record reads the same whether a field was given
+    // or left out (an unused frame's name is dropped either way).
+    P Record(const TFieldValues& values, const TImageFacts& facts) const {
+        P params = DefaultRecord(facts);
+        const TFieldValues full = Resolved(values, facts);
+        for (std::size_t i = 0; i < FFields.size() && i < full.size(); ++i)
+            FFields[i].Set(params, full[i]);
         return params;
     }
     TFieldValues Values(const P& params) const {
@@ -41,6 +48,7 @@ public:
         for (const TField<P>& field : FFields) values.push_back(field.Get(params));
         return values;
     }
+    P DefaultRecord(const TImageFacts& facts) const { return FDefaults ? FDefaults(facts) : P{}; }
 
     // A command that reads files besides the image: read gives its inputs once for a run, which
     // each image's run then finds in its context.
@@ -52,13 +60,17 @@ public:
         FReadInputs = std::move(read);
     }
 
-    TFieldValues Defaults() const override { return Values(FDefaults); }
-    std::string Problem(const TFieldValues& values) const override {
-        return FCheck ? FCheck(Record(values)) : std::string();
+    TFieldValues Defaults(const TImageFacts& facts) const override {
+        return Values(DefaultRecord(facts));
     }
+    std::string Problem(const TFieldValues& values, const TImageFacts& facts) const override {
+        return FCheck ? FCheck(Record(values, facts)) : std::string();
+    }
+    // The files are named by the line alone: no command that reads any has defaults that
+    // depend on the image.
     std::shared_ptr<const TStepInputs> ReadInputs(const TFieldValues& values,
                                                   std::string& error) const override {
-        return FReadInputs ? FReadInputs(Record(values), error) : nullptr;
+        return FReadInputs ? FReadInputs(Record(values, TImageFacts{}), error) : nullptr;
     }
     bool Run(const TFieldValues& values, TFImage& image, const TProgress& progress,
              TRunContext& context) const override {
@@ -66,10 +78,12 @@ public:
             context.Error = "its files have not been read";
             return false;
         }
-        return FRun(Record(values), image, progress, context);
+        const TImageFacts facts = FactsOf(image);
+        context.Error = Problem(values, facts);
+        return context.Error.empty() && FRun(Record(values, facts), image, progress, context);
     }
     std::size_t Need(const TFieldValues& values, const TImageFacts& facts) const override {
-        return FNeed(Record(values), facts);
+        return FNeed(Record(values, facts), facts);
     }
 
 private:
@@ -78,7 +92,7 @@ private:
     TNeed FNeed;
     TReadInputs FReadInputs;
     TCheck FCheck;
-    P FDefaults;
+    TDefaults FDefaults;
 };
 
 // The kind a number field of type M is written as.

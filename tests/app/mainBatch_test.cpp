@@ -49,8 +49,10 @@ using namespace qv::test;
 
 namespace {
 
-template <class P> P RecordOf(const TRecipeStep& step) {
-    return dynamic_cast<const TTypedCommand<P>&>(*step.Command).Record(step.Values);
+// The step's record on the window's image, as the batch program resolves it.
+template <class P> P RecordOf(TfrmMain& w, const TRecipeStep& step) {
+    return dynamic_cast<const TTypedCommand<P>&>(*step.Command)
+        .Record(step.Values, FactsOf(*w.Image()));
 }
 
 // The window's parts a command's session talks to.
@@ -79,7 +81,7 @@ template <class P, TMakeProcess<P> Make> void SessionRun(TfrmMain& w, const P& p
 }
 
 template <class P, TMakeProcess<P> Make> void Session(TfrmMain& w, const TRecipeStep& step) {
-    SessionRun<P, Make>(w, RecordOf<P>(step));
+    SessionRun<P, Make>(w, RecordOf<P>(w, step));
 }
 
 // Wavelets: the layers decomposed as the dialog does when it opens, then the session.
@@ -88,7 +90,7 @@ void Wavelets(TfrmMain& w, const TRecipeStep& step) {
     TWaveletDecomposition decomposition;
     ASSERT_TRUE(decomposition.Prepare(side.Host));
     ASSERT_TRUE(decomposition.Run(TProgress()));
-    TWaveletParams params = RecordOf<TWaveletParams>(step);
+    TWaveletParams params = RecordOf<TWaveletParams>(w, step);
     params.Layers = decomposition.Layers();
     SessionRun<TWaveletParams, MakeWaveletProcess>(w, params);
 }
@@ -100,7 +102,7 @@ void BriCon(TfrmMain& w, const TRecipeStep& step) {
     side.Dispatcher.SetHandler(
         [&](int message, std::uintptr_t) { ended = ended || session.HandleMessage(message); });
     ASSERT_TRUE(session.Show());
-    session.StartApply(RecordOf<TBriConParams>(step));
+    session.StartApply(RecordOf<TBriConParams>(w, step));
     ASSERT_TRUE(Wait(ended));
     session.Close();
     side.Dispatcher.SetHandler(nullptr);
@@ -114,7 +116,7 @@ template <TDeconvMethod Method> void Deconv(TfrmMain& w, const TRecipeStep& step
         ended = ended || session.HandleMessage(message) == TDeconvSession::TOutcome::Applied;
     });
     session.Show();
-    ASSERT_TRUE(session.StartRun(RecordOf<TDeconvParams>(step)));
+    ASSERT_TRUE(session.StartRun(RecordOf<TDeconvParams>(w, step)));
     ASSERT_TRUE(Wait(ended));
     side.Dispatcher.SetHandler(nullptr);
 }
@@ -122,12 +124,12 @@ template <TDeconvMethod Method> void Deconv(TfrmMain& w, const TRecipeStep& step
 template <class P, TSizeChange (*Make)(const P&)>
 void SizeChange(TfrmMain& w, const TRecipeStep& step) {
     TWindowSide side(w);
-    ASSERT_TRUE(RunSizeChange(side.Host, side.Dispatcher, Make(RecordOf<P>(step))));
+    ASSERT_TRUE(RunSizeChange(side.Host, side.Dispatcher, Make(RecordOf<P>(w, step))));
 }
 
 // Calibrate: its dialog given the line's frames, then OK; the window records the same line.
 void Calibrate(TfrmMain& w, const TRecipeStep& step) {
-    const TCalibrateParams params = RecordOf<TCalibrateParams>(step);
+    const TCalibrateParams params = RecordOf<TCalibrateParams>(w, step);
     WhenShown<TfrmCalibrate>([params](TfrmCalibrate* d) {
         for (auto [chk, edt, used, file] :
              {std::tuple{d->chkDark, d->edtDark, params.Dark, params.DarkFile},
@@ -138,9 +140,10 @@ void Calibrate(TfrmMain& w, const TRecipeStep& step) {
         }
         d->btnOK->click();
     });
+    const TImageFacts facts = FactsOf(*w.Image());
     w.Action("acnImageCalibrate")->trigger();
     ASSERT_FALSE(w.RecordedCommands().empty());
-    EXPECT_EQ(w.RecordedCommands().back(), FormatRecipeLine(step));
+    EXPECT_EQ(w.RecordedCommands().back(), FormatRecipeLine(ResolvedStep(step, facts)));
 }
 
 using TWindowRun = void (*)(TfrmMain&, const TRecipeStep&);

@@ -2,12 +2,16 @@
 // recipe's commands exactly as running them one by one does, HISTORY cards written, a file that
 // cannot be read reported without stopping the others or touching its old output, and the
 // program's lines and exit status.
+#include "adjust/DDP.h"
 #include "batch/BatchCommandLine.h"
 #include "batch/BatchRun.h"
 #include "core/FITSHistory.h"
 #include "core/MemoryBudget.h"
 #include "core/fimage.h"
+#include "filters/ConvFilter.h"
+#include "filters/DWMTMFilter.h"
 #include "recipe/Recipe.h"
+#include "recipe/RecipeTyped.h"
 #include "support/FitsVerify.h"
 #include "support/TempDir.h"
 
@@ -302,8 +306,7 @@ TEST_F(BatchRunTest, CalibrationReadsItsFramesOnceAndChecksEachLight) {
         }
     EXPECT_GT(zeros, 0); // the clamp at 0 was exercised
     EXPECT_EQ(HistoryEntries(written.Header),
-              std::vector<std::string>{"calibrate dark=\"" + In.File("my dark=1.fits") +
-                                       "\" bias=\"\" flat=\"\""});
+              std::vector<std::string>{"calibrate dark=\"" + In.File("my dark=1.fits") + "\""});
 }
 
 TEST(BatchCommandLine, CommandsInOrderAndMistakesNamed) {
@@ -399,6 +402,48 @@ TEST_F(BatchRunTest, TheProgramReportsEachFileAndFailsWhenOneFailed) {
     EXPECT_NE(status, 0);
     EXPECT_EQ(output, "quorvel-batch: no output folder: give -o <folder>\n");
 }
+// Bare lines through the program: each gives the file the untouched dialog's line gives (the
+// same samples and the same HISTORY card, the line written out for this image), never a black
+// frame, and the custom filter's bare line leaves the samples as they were.
+TEST_F(BatchRunTest, TheProgramsBareLinesDoWhatTheDialogsDo) {
+    const std::string input = In.File("night/m1.fits");
+    TSilentSink sink;
+    TFImage original(sink);
+    ASSERT_EQ(original.LoadFromFile(input), 0);
+    const TImageFacts facts = FactsOf(original);
+    const std::pair<const char*, std::string> cases[] = {
+        {"ddp", RecipeLineFor("acnProcessDDP", DDPDefaults(facts))},
+        {"adaptive", RecipeLineFor("acnProcessAdaptive", DWMTMDefaults(facts))},
+        {"custom-filter", RecipeLineFor("acnProcessCustomFilter", CustomFilterDefaults())},
+    };
+    for (const auto& [bare, dialogLine] : cases) {
+        SCOPED_TRACE(bare);
+        WriteAll(In.File("bare.qvr"), std::string(bare) + "\n");
+        const std::string folder = Out.File(bare);
+        int status = 0;
+        const std::string output =
+            RunProgram("--recipe " + In.File("bare.qvr") + " -o " + folder + " " + input, status);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_EQ(ProcessFile(input, Steps({dialogLine}), Out.File("dialog.fits")), "");
+        EXPECT_TRUE(ReadAll(folder + "/m1.fits") == ReadAll(Out.File("dialog.fits")))
+            << "differs from " << dialogLine;
+
+        TFImage result(sink);
+        ASSERT_EQ(result.LoadFromFile(folder + "/m1.fits"), 0);
+        int brightest = 0, changed = 0;
+        for (int y = 0; y < result.Height; ++y)
+            for (int x = 0; x < result.Width; ++x) {
+                brightest = std::max<int>(brightest, result.GetGrey16(x, y));
+                changed += result.GetGrey16(x, y) != original.GetGrey16(x, y);
+            }
+        EXPECT_GT(brightest, 10000);
+        if (std::string(bare) == "custom-filter")
+            EXPECT_EQ(changed, 0);
+        else
+            EXPECT_GT(changed, result.Width * result.Height / 2);
+    }
+}
+
 // A 4 x 2 16-bit grey TIFF with a private tag no reader knows, which libtiff names when it reads
 // one.
 std::string TIFFWithUnknownTag() {

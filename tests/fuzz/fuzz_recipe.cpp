@@ -1,6 +1,7 @@
 // Any bytes as a recipe: lines split, comments and blanks skipped and each line parsed as a recipe
-// file is read, but no file a line names is opened. Every step that parses writes out as a full
-// line that reads back to the same command and values, and writes out the same again.
+// file is read, but no file a line names is opened. Every step that parses writes out as a line
+// of the fields it holds that reads back to the same command and values, and writes out the same
+// again.
 #include "Require.h"
 #include "recipe/Recipe.h"
 

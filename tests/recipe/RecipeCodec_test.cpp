@@ -5,6 +5,7 @@
 #include "recipe/RecipeCodec.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace qv;
 
@@ -17,44 +18,56 @@ std::string Parsed(const std::string& line) {
     return FormatRecipeLine(step);
 }
 
-TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
-    ASSERT_EQ(RecipeCommands().size(), 23u);
-    for (const auto& command : RecipeCommands()) {
-        SCOPED_TRACE(std::string(command->Name));
-        const TRecipeStep step{command.get(), command->Defaults()};
-        const std::string line = FormatRecipeLine(step);
-        TRecipeStep back;
-        std::string error;
-        // Resize has no default size, calibration no default frame: their lines are refused
-        // until one is given.
-        if (command->Name == "resize" || command->Name == "calibrate") {
-            EXPECT_FALSE(ParseRecipeLine(line, back, error));
-            EXPECT_EQ(error, command->Name == "resize"
-                                 ? "bad value for width: 0 is outside 1 ... 65535"
-                                 : "calibrate: a dark, bias or flat frame is needed");
-            continue;
-        }
-        ASSERT_TRUE(ParseRecipeLine(line, back, error)) << line << ": " << error;
-        EXPECT_EQ(back.Command, command.get());
-        EXPECT_EQ(back.Values, step.Values);
-        EXPECT_EQ(FormatRecipeLine(back), line);
-    }
+// A 16-bit grey frame with data from 100 to 5000, and 24-bit colour.
+TImageFacts GreyFacts() {
+    TImageFacts facts;
+    facts.Width = 40;
+    facts.Height = 30;
+    facts.Kind = TImageKind::Grey16;
+    facts.DataMin = 100;
+    facts.DataMax = 5000;
+    return facts;
+}
+TImageFacts ColourFacts() {
+    TImageFacts facts = GreyFacts();
+    facts.Kind = TImageKind::RGB24;
+    return facts;
 }
 
-TEST(RecipeCodec, LinesInEitherFormGiveTheFullLine) {
+TEST(RecipeCodec, EveryCommandsDefaultsReadBackFromTheirLine) {
+    ASSERT_EQ(RecipeCommands().size(), 23u);
+    for (const TImageFacts& facts : {GreyFacts(), ColourFacts()})
+        for (const auto& command : RecipeCommands()) {
+            SCOPED_TRACE(std::string(command->Name));
+            const TRecipeStep step{command.get(), command->Defaults(facts)};
+            const std::string line = FormatRecipeLine(step);
+            TRecipeStep back;
+            std::string error;
+            // Calibration has no default frame: its line is refused until one is given.
+            if (command->Name == "calibrate") {
+                EXPECT_FALSE(ParseRecipeLine(line, back, error));
+                EXPECT_EQ(error, "calibrate: a dark, bias or flat frame is needed");
+                continue;
+            }
+            ASSERT_TRUE(ParseRecipeLine(line, back, error)) << line << ": " << error;
+            EXPECT_EQ(back.Command, command.get());
+            EXPECT_EQ(back.Values, step.Values);
+            EXPECT_EQ(FormatRecipeLine(back), line);
+        }
+}
+
+// A line holds the fields it gives, in field order, whichever form it was written in.
+TEST(RecipeCodec, LinesInEitherFormGiveTheKeyValueLine) {
     const std::pair<const char*, const char*> cases[] = {
-        {"levels 1000:60000:0:65535",
-         "levels in-min=1000 in-max=60000 out-min=0 out-max=65535 channel=rgb"},
-        {"  LEVELS\tchannel=Green   in-max=200 ",
-         "levels in-min=0 in-max=200 out-min=0 out-max=255 channel=green"},
+        {"levels 1000:60000:0:65535", "levels in-min=1000 in-max=60000 out-min=0 out-max=65535"},
+        {"  LEVELS\tchannel=Green   in-max=200 ", "levels in-max=200 channel=green"},
         {"gamma 0.8", "gamma gamma=0.8"},
-        {"median 5", "median size=5 type=median"},
-        {"median type=mean", "median size=3 type=mean"},
+        {"median 5", "median size=5"},
+        {"median type=mean", "median type=mean"},
         {"ddp 100:10:2.5:5", "ddp mid-level=100 offset=10 scale=2.5 edge=5"},
         {"pixel-math operator=divide value=-2.5", "pixel-math operator=divide value=-2.5"},
         {"histogram-equalization", "histogram-equalization"},
-        {"curves red=0,10,128,200,255,255",
-         "curves red=0,10,128,200,255,255 green=0,0,255,255 blue=0,0,255,255"},
+        {"curves red=0,10,128,200,255,255", "curves red=0,10,128,200,255,255"},
         {"lucy-richardson moffat:2:3.5:20:no",
          "lucy-richardson psf=moffat size=2 wing=3.5 iterations=20 aggressive=no"},
         {"resize 640:480:bspline", "resize width=640 height=480 kernel=bspline"},
@@ -62,7 +75,37 @@ TEST(RecipeCodec, LinesInEitherFormGiveTheFullLine) {
         {"rotate -12.25", "rotate angle=-12.25 kernel=nearest"},
         {"rotate 30:lagrange", "rotate angle=30 kernel=lagrange"},
     };
-    for (const auto& [line, full] : cases) EXPECT_EQ(Parsed(line), full) << line;
+    for (const auto& [line, held] : cases) EXPECT_EQ(Parsed(line), held) << line;
+}
+
+// Fields left out take what the dialog starts with on the image the step meets: for some
+// commands that is the image's own range or size.
+TEST(RecipeCodec, FieldsLeftOutTakeTheDialogsStartOnTheImage) {
+    const std::string identity = "0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0";
+    const std::tuple<const char*, TImageFacts, std::string> cases[] = {
+        {"levels channel=green in-max=200", GreyFacts(),
+         "levels in-min=100 in-max=200 out-min=100 out-max=5000 channel=green"},
+        {"levels", ColourFacts(), "levels in-min=0 in-max=255 out-min=0 out-max=255 channel=rgb"},
+        {"ddp", GreyFacts(), "ddp mid-level=2500 offset=0 scale=5000 edge=0"},
+        {"ddp edge=3", ColourFacts(), "ddp mid-level=128 offset=0 scale=255 edge=3"},
+        {"adaptive", GreyFacts(), "adaptive std-dev=625 threshold=1"},
+        {"adaptive threshold=2", ColourFacts(), "adaptive std-dev=32 threshold=2"},
+        {"custom-filter", GreyFacts(), "custom-filter kernel=" + identity},
+        {"resize width=64", GreyFacts(), "resize width=64 height=30 kernel=bicubic"},
+        {"median type=mean", ColourFacts(), "median size=3 type=mean"},
+        {"maximum-entropy iterations=5", GreyFacts(),
+         "maximum-entropy psf=gaussian size=2 wing=2.5 iterations=5 aggressive=yes"},
+        {"van-cittert", GreyFacts(),
+         "van-cittert psf=gaussian size=1 wing=2.5 iterations=10 aggressive=yes"},
+        // A frame left out is not used, and an unused frame's name is not written.
+        {R"(calibrate flat="f.fits")", GreyFacts(), R"(calibrate flat="f.fits")"},
+    };
+    for (const auto& [line, facts, full] : cases) {
+        TRecipeStep step;
+        std::string error;
+        ASSERT_TRUE(ParseRecipeLine(line, step, error)) << line << ": " << error;
+        EXPECT_EQ(FormatRecipeLine(ResolvedStep(step, facts)), full) << line;
+    }
 }
 
 // A value that single precision cannot hold exactly is written as its float, which reads back
@@ -82,10 +125,10 @@ TEST(RecipeCodec, SinglePrecisionFieldsRoundTripExactly) {
 TEST(RecipeCodec, FileNamesReadBackWhole) {
     const std::pair<const char*, const char*> cases[] = {
         {R"(calibrate dark="/night/my frames/dark=1:a.fits")",
-         R"(calibrate dark="/night/my frames/dark=1:a.fits" bias="" flat="")"},
-        {R"(calibrate "d 1:2.fits"::flat.fits)", R"(calibrate dark="d 1:2.fits" bias="" flat="flat.fits")"},
+         R"(calibrate dark="/night/my frames/dark=1:a.fits")"},
+        {R"(calibrate "d 1:2.fits"::flat.fits)", R"(calibrate dark="d 1:2.fits" flat="flat.fits")"},
         {R"(calibrate  flat="say \"hi\" \\ now.fits"  bias=b.fit)",
-         R"(calibrate dark="" bias="b.fit" flat="say \"hi\" \\ now.fits")"},
+         R"(calibrate bias="b.fit" flat="say \"hi\" \\ now.fits")"},
     };
     for (const auto& [line, full] : cases) {
         EXPECT_EQ(Parsed(line), full) << line;
@@ -112,7 +155,8 @@ TEST(RecipeCodec, BadLinesSayWhatIsWrong) {
         {"homomorphic per-channel=maybe", "bad value for per-channel: 'maybe' is not yes or no"},
         {"convolution kernel=1,2,1", "bad value for kernel: 25 numbers are needed, not 3"},
         {"curves red=0,0,255", "bad value for red: numbers come in groups of 2"},
-        {"curves red=0,0,0,255", "curves: a curve's inputs must rise from point to point"},
+        {"curves red=0,0,128,10,64,20,255,255",
+         "curves: a curve's inputs must not fall from point to point"},
         {"convolution kernel=0,0,0,0,0,0,0,0,0,0,0,0,20000,0,0,0,0,0,0,0,0,0,0,0,0",
          "bad value for kernel: 20000 is outside -16383 ... 16383"},
         {R"(calibrate dark="my dark.fits)", R"(bad value for dark: the quote is not closed: "my dark.fits)"},
