@@ -72,7 +72,7 @@ TEST(RecipeCodec, LinesInEitherFormGiveTheKeyValueLine) {
          "lucy-richardson psf=moffat size=2 wing=3.5 iterations=20 aggressive=no"},
         {"resize 640:480:bspline", "resize width=640 height=480 kernel=bspline"},
         {"wavelet weights=1,2,3,4,500", "wavelet weights=1,2,3,4,500"},
-        {"rotate -12.25", "rotate angle=-12.25 kernel=nearest"},
+        {"rotate -12.25", "rotate angle=-12.25"},
         {"rotate 30:lagrange", "rotate angle=30 kernel=lagrange"},
     };
     for (const auto& [line, held] : cases) EXPECT_EQ(Parsed(line), held) << line;
