@@ -13,6 +13,7 @@
 #include "adjust/QtDispatcher.h"
 #include "app/MainAdjustHost.h"
 #include "batch/BatchRun.h"
+#include "support/ImageSamples.h"
 #include "core/FITSHistory.h"
 #include "deconv/DeconvSession.h"
 #include "filters/ConvCommand.h"
@@ -245,12 +246,7 @@ std::string Samples(const std::string& name) {
     TSilentSink sink;
     TFImage image(sink);
     if (image.LoadFromFile(name) < 0) return "unreadable " + name;
-    std::string out = KindName(image.Kind()) + " " + std::to_string(image.Width) + "x" +
-                      std::to_string(image.Height) + ":";
-    for (int y = 0; y < image.Height; ++y)
-        out.append(reinterpret_cast<const char*>(image.Row(y)),
-                   static_cast<std::size_t>(image.Width) * image.BPP / 8);
-    return out;
+    return qv::test::Samples(image);
 }
 
 class MainBatchTest : public MainWindowTest {};

@@ -20,6 +20,7 @@
 #include "geometry/Resize.h"
 #include "geometry/Rotate.h"
 #include "recipe/RecipeTyped.h"
+#include "support/ImageSamples.h"
 #include "tone/ColBalance.h"
 #include "tone/Curves.h"
 #include "tone/HSI.h"
@@ -30,6 +31,7 @@
 #include <set>
 
 using namespace qv;
+using qv::test::Samples;
 
 namespace {
 
@@ -48,16 +50,6 @@ void Frame(TFImage& image, bool grey) {
                     x, y, static_cast<std::uint32_t>((v / 60) << 16 | (v / 50) << 8 | v / 45));
         }
     image.ComputeDisplayRange();
-}
-
-// Size, kind and every stored byte.
-std::string Samples(const TFImage& image) {
-    std::string out = KindName(image.Kind()) + " " + std::to_string(image.Width) + "x" +
-                      std::to_string(image.Height) + ":";
-    for (int y = 0; y < image.Height; ++y)
-        out.append(reinterpret_cast<const char*>(image.Row(y)),
-                   static_cast<std::size_t>(image.Width) * image.BPP / 8);
-    return out;
 }
 
 // The frame after the line, or an error text.
