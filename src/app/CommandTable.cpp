@@ -34,10 +34,10 @@ constexpr std::array CommandList = std::to_array<TCommand>({
     {"acnEditSelectVertLine", "Vertical Line", "", tagProcessing, "Vertical Line Selection", "", mEdit, sTools},
     {"acnEditSelectFreeLine", "Free Line", "", tagProcessing, "Free Line Selection", "", mEdit, sTools},
 
-    {"acnViewZoomIn", "Zoom &In", "Num++", tagAnyImage, "Zoom In", "Zoom in", mView, ""},
-    {"acnViewZoomOut", "Zoom &Out", "Num+-", tagAnyImage, "Zoom Out", "Zoom out", mView, ""},
+    {"acnViewZoomIn", "Zoom &In", "Num++; +; Ctrl++; Ctrl+=", tagAnyImage, "Zoom In", "Zoom in", mView, ""},
+    {"acnViewZoomOut", "Zoom &Out", "Num+-; -; Ctrl+-", tagAnyImage, "Zoom Out", "Zoom out", mView, ""},
     {"acnViewZoomCustom", "O&ther Zoom Level...", "", tagAnyImage, "Other Zoom Level", "Set a custom zoom level", mView, ""},
-    {"acnViewFitToWindow", "&Fit to Window", "F7", tagAnyImage, "Fit to Window", "Fit the image to the size of the window", mView, ""},
+    {"acnViewFitToWindow", "&Fit to Window", "F7; Ctrl+0", tagAnyImage, "Fit to Window", "Fit the image to the size of the window", mView, ""},
     {"acnViewZoom1", "1 : 16 (6.25%)", "", tagAnyImage, "", "", mView, ""},
     {"acnViewZoom2", "1 : 8 (12.5%)", "", tagAnyImage, "", "", mView, ""},
     {"acnViewZoom3", "1 : 4 (25%)", "", tagAnyImage, "", "", mView, ""},

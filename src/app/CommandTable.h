@@ -21,9 +21,11 @@ enum TActionTag : int {
 };
 
 struct TCommand {
-    std::string_view Name;     // the action's object name, acnFileOpen ...
-    std::string_view Caption;  // with the menu accelerator "&"
-    std::string_view Shortcut; // portable QKeySequence text; "Num++" is the keypad plus
+    std::string_view Name;    // the action's object name, acnFileOpen ...
+    std::string_view Caption; // with the menu accelerator "&"
+    // Portable QKeySequence text, "; " between the keys of one command, the menu showing the
+    // first; "Num++" is the keypad plus.
+    std::string_view Shortcut;
     int Tag;
     std::string_view ShortHint; // tool tip
     std::string_view LongHint;  // status panel 0

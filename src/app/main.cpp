@@ -122,8 +122,8 @@ void TfrmMain::CreateActions() {
         auto* action = new QAction(Q(c.Caption), this);
         action->setObjectName(Q(c.Name));
         if (!c.Shortcut.empty())
-            action->setShortcut(
-                QKeySequence::fromString(Q(c.Shortcut), QKeySequence::PortableText));
+            action->setShortcuts(
+                QKeySequence::listFromString(Q(c.Shortcut), QKeySequence::PortableText));
         if (!c.ShortHint.empty()) action->setToolTip(Q(c.ShortHint));
         action->setStatusTip(Q(c.LongHint));
         action->setProperty("tag", c.Tag);

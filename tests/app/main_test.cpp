@@ -175,6 +175,39 @@ TEST_F(MainWindowTest, FitsLargePicturesAndZoomsAlongTheTable) {
     EXPECT_EQ(w.ZoomIndex(), 6);
 }
 
+// The zoom keys as a user presses them on the window: the keypad's + and -, Ctrl with +, = or -,
+// and Ctrl+0 to fit. On the desktop the keyboard layer leaves the keypad out when it matches
+// shortcuts, so a keypad + arrives as a plain +: both are pressed here.
+TEST_F(MainWindowTest, ZoomKeysStepAndFit) {
+    TfrmMain& w = NewWindow();
+    SetFitRoom(700, 400);
+    const std::string big = Files.File("big.bmp");
+    MakeImageFile(TKindFile::Pal8, big, 4000, 3000);
+    w.OpenImage(big);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_EQ(Panel(spZoom), "13.33%");
+    const struct {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Zoom;
+    } presses[] = {
+        {Qt::Key_Plus, Qt::KeypadModifier, "25%"},   {Qt::Key_Plus, Qt::ControlModifier, "50%"},
+        {Qt::Key_Equal, Qt::ControlModifier, "67%"}, {Qt::Key_Minus, Qt::ControlModifier, "50%"},
+        {Qt::Key_Minus, Qt::KeypadModifier, "25%"},  {Qt::Key_0, Qt::ControlModifier, "13.33%"},
+        {Qt::Key_Plus, Qt::NoModifier, "25%"},       {Qt::Key_Plus, Qt::NoModifier, "50%"},
+        {Qt::Key_Minus, Qt::NoModifier, "25%"},      {Qt::Key_F7, Qt::NoModifier, "13.33%"},
+    };
+    for (const auto& p : presses) {
+        QTest::keyClick(&w, p.Key, p.Modifiers);
+        EXPECT_EQ(Panel(spZoom), p.Zoom)
+            << QKeySequence(QKeyCombination(p.Modifiers, p.Key)).toString().toStdString();
+    }
+    // The menu shows the keypad key.
+    EXPECT_EQ(w.Action("acnViewZoomIn")->shortcut(),
+              QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
+}
+
 TEST_F(MainWindowTest, NextAndPreviousWrapAroundTheFolder) {
     for (const char* n : {"a.fit", "b.png", "c.txt", "d.bmp"}) {
         if (std::string(n) == "c.txt")
@@ -212,6 +245,19 @@ TEST_F(MainWindowTest, NextAndPreviousWrapAroundTheFolder) {
     w.Action("acnImageNext")->trigger();
     EXPECT_EQ(w.CurrentName(), lone.File("only.png"));
     EXPECT_EQ(Panel(spImageInfo), "3 x 3 x 24 BPP");
+}
+
+TEST_F(MainWindowTest, NextAndPreviousGoInNaturalNameOrder) {
+    for (const char* n : {"frame10.fits", "Frame2.fits", "frame1.fits"})
+        MakeImageFile(TKindFile::Grey16, Files.File(n), 3, 3);
+    TfrmMain& w = NewWindow();
+    w.OpenImage(Files.File("frame1.fits"));
+    for (const char* n : {"Frame2.fits", "frame10.fits", "frame1.fits"}) {
+        w.Action("acnImageNext")->trigger();
+        EXPECT_EQ(w.CurrentName(), Files.File(n));
+    }
+    w.Action("acnImagePrevious")->trigger();
+    EXPECT_EQ(w.CurrentName(), Files.File("frame10.fits"));
 }
 
 // Files that cannot be read are passed over without a message, both ways; when nothing else can
