@@ -1,5 +1,6 @@
 #include "FolderScan.h"
 
+#include "core/NaturalOrder.h"
 #include "core/fileio.h"
 
 #include <algorithm>
@@ -9,13 +10,18 @@
 namespace qv {
 
 std::vector<std::string> ScanFolder(const std::string& folder) {
-    std::vector<std::string> files;
+    std::vector<std::string> entries;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
-        const std::string entry = it->path().filename().string();
-        if (IsSupportedExtension(entry)) files.push_back(folder + "/" + entry);
+        std::string entry = it->path().filename().string();
+        if (IsSupportedExtension(entry)) entries.push_back(std::move(entry));
     }
+    std::sort(entries.begin(), entries.end(), NaturalLess);
+    std::vector<std::string> files;
+    files.reserve(entries.size());
+    for (const std::string& entry : entries)
+        files.push_back(folder + "/" + entry);
     return files;
 }
 

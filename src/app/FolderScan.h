@@ -6,7 +6,8 @@
 namespace qv {
 
 // Full paths (folder + "/" + entry) of the folder's entries whose extension is a supported one,
-// in the order the file system returns them. Empty when the folder cannot be read.
+// in natural order of the entries' names (frame2 before frame10, case aside). Empty when the
+// folder cannot be read.
 std::vector<std::string> ScanFolder(const std::string& folder);
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& name);

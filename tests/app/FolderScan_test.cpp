@@ -10,19 +10,19 @@
 
 using namespace qv;
 
-TEST(FolderScan, KeepsSupportedFilesInFileSystemOrder) {
+TEST(FolderScan, KeepsSupportedFilesInNaturalOrder) {
     test::TTempDir dir;
-    for (const char* name : {"a.fit", "b.jpg", "c.txt", "d.xpm", "E.FITS", "noext"})
+    for (const char* name :
+         {"frame10.fit", "b.jpg", "c.txt", "frame2.fit", "E.FITS", "noext", "frame1.fit", "d.xpm"})
         test::WriteAll(dir.File(name), "x");
     const std::string folder = dir.Path().string();
-    std::vector<std::string> files = ScanFolder(folder);
-    std::vector<std::string> sorted = files;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<std::string>{folder + "/E.FITS", folder + "/a.fit",
-                                                folder + "/b.jpg", folder + "/d.xpm"}));
+    const std::vector<std::string> files = ScanFolder(folder);
+    std::vector<std::string> expected;
+    for (const char* name : {"b.jpg", "d.xpm", "E.FITS", "frame1.fit", "frame2.fit", "frame10.fit"})
+        expected.push_back(folder + "/" + name);
+    EXPECT_EQ(files, expected);
     EXPECT_EQ(FolderOf(folder + "/b.jpg"), folder);
-    EXPECT_EQ(IndexOfFile(files, folder + "/b.jpg"),
-              std::find(files.begin(), files.end(), folder + "/b.jpg") - files.begin());
+    EXPECT_EQ(IndexOfFile(files, folder + "/frame2.fit"), 4);
     EXPECT_EQ(IndexOfFile(files, folder + "/c.txt"), -1);
     EXPECT_TRUE(ScanFolder(folder + "/missing").empty());
 }
