@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace qv {
 
@@ -35,6 +36,18 @@ std::string StepText(int percent, const TCalibrateParams& p) {
     if (steps.empty()) return "";
     const std::size_t i = std::min(steps.size() - 1, percent * steps.size() / 100);
     return steps[i];
+}
+
+// The first checked frame with no file named, its line edit and the words that ask for it; a null
+// edit when every checked frame has a name. Loading an empty name would only report a file that
+// cannot be opened and then a size that does not fit.
+std::pair<QLineEdit*, std::string> UnchosenFrame(const TfrmCalibrate& form) {
+    for (auto [chk, edt, name] : {std::tuple{form.chkDark, form.edtDark, "dark"},
+                                  std::tuple{form.chkBias, form.edtBias, "bias"},
+                                  std::tuple{form.chkFlat, form.edtFlat, "flat-field"}})
+        if (chk->isChecked() && edt->text().isEmpty())
+            return {edt, std::string("Please choose the ") + name + " frame."};
+    return {nullptr, ""};
 }
 
 } // namespace
@@ -114,6 +127,11 @@ void TfrmCalibrate::reject() {
 }
 
 void TfrmCalibrate::btnOKClick() {
+    if (const auto [edit, text] = UnchosenFrame(*this); edit) {
+        ShowError(FHost.Messages(), text);
+        edit->setFocus();
+        return;
+    }
     TFImage& image = FHost.CurrentImage();
     const TCalibrateParams params = Params();
     // The image's plane and one plane per frame read.

@@ -76,6 +76,50 @@ TEST_F(StackForms, CalibrateRefusesAMisfitThenAppliesAndUndoes) {
     w.SetModified(false);
 }
 
+// A ticked frame with no file named is asked for by name, once, and the dialog stays open with
+// the image untouched; the frames are asked for in the dialog's order.
+TEST_F(StackForms, CalibrateAsksForATickedFrameWithNoFile) {
+    TfrmMain& w = NewWindow();
+    WriteWords(Files.File("light.fts"), W, H, {100, 50, 40000, 1001, 5, 7, 200, 300});
+    WriteWords(Files.File("dark.fts"), W, H, {10, 60, 0, 0, 0, 0, 0, 0});
+    w.OpenImage(Files.File("light.fts"));
+
+    std::vector<std::vector<std::string>> said;
+    std::vector<bool> open;
+    WhenShown<TfrmCalibrate>([&](TfrmCalibrate* d) {
+        const struct {
+            QCheckBox* Chk;
+            QLineEdit* Edt;
+        } frames[] = {{d->chkDark, d->edtDark}, {d->chkBias, d->edtBias}, {d->chkFlat, d->edtFlat}};
+        const auto press = [&] {
+            d->btnOK->click();
+            said.push_back(Messages.Texts());
+            open.push_back(d->isVisible());
+            Messages.Clear();
+        };
+        for (const auto& only : frames) {
+            for (const auto& f : frames)
+                if (f.Chk->isChecked() != (f.Chk == only.Chk)) f.Chk->click();
+            press();
+        }
+        // Dark named, bias and flat ticked without: the bias is asked for first.
+        d->edtDark->setText(QString::fromStdString(Files.File("dark.fts")));
+        d->chkDark->click();
+        d->chkBias->click();
+        press();
+        d->btnCancel->click();
+    });
+    w.Action("acnImageCalibrate")->trigger();
+    using T = std::vector<std::string>;
+    EXPECT_EQ(said, (std::vector<T>{T{"Please choose the dark frame."},
+                                    T{"Please choose the bias frame."},
+                                    T{"Please choose the flat-field frame."},
+                                    T{"Please choose the bias frame."}}));
+    EXPECT_EQ(open, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(w.Image()->GetGrey16(2, 0), 40000);
+    EXPECT_FALSE(w.Action("acnEditUndo")->isEnabled());
+}
+
 TEST_F(StackForms, AlignAndStackAsksForAnObjectThenStacksIntoANewImage) {
     TfrmMain& w = NewWindow();
     TStarFieldParams params;
