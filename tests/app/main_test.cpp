@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, ZoomKeysStepAndFit) {
     };
     for (const auto& p : presses) {
         QTest::keyClick(&w, p.Key, p.Modifiers);
-        EXPECT_EQ(Panel(spZoom), p.Zoom)
+        EXPECT_EQ(Panel(spZoom).toStdString(), p.Zoom)
             << QKeySequence(QKeyCombination(p.Modifiers, p.Key)).toString().toStdString();
     }
     // The menu shows the keypad key.
@@ -248,16 +248,21 @@ TEST_F(MainWindowTest, NextAndPreviousWrapAroundTheFolder) {
 }
 
 TEST_F(MainWindowTest, NextAndPreviousGoInNaturalNameOrder) {
-    for (const char* n : {"frame10.fits", "Frame2.fits", "frame1.fits"})
-        MakeImageFile(TKindFile::Grey16, Files.File(n), 3, 3);
+    // frame1 to frame12, one with a capital, made in an order that is natural neither way; a dozen
+    // names leave little chance that the folder lists them in natural order by itself.
+    std::vector<std::string> natural;
+    for (int i = 1; i <= 12; ++i)
+        natural.push_back((i == 2 ? "Frame" : "frame") + std::to_string(i) + ".fits");
+    for (int i : {7, 2, 11, 0, 9, 4, 1, 10, 5, 8, 3, 6})
+        MakeImageFile(TKindFile::Grey16, Files.File(natural[std::size_t(i)]), 3, 3);
     TfrmMain& w = NewWindow();
     w.OpenImage(Files.File("frame1.fits"));
-    for (const char* n : {"Frame2.fits", "frame10.fits", "frame1.fits"}) {
+    for (std::size_t step = 1; step <= natural.size(); ++step) {
         w.Action("acnImageNext")->trigger();
-        EXPECT_EQ(w.CurrentName(), Files.File(n));
+        EXPECT_EQ(w.CurrentName(), Files.File(natural[step % natural.size()]));
     }
     w.Action("acnImagePrevious")->trigger();
-    EXPECT_EQ(w.CurrentName(), Files.File("frame10.fits"));
+    EXPECT_EQ(w.CurrentName(), Files.File("frame12.fits"));
 }
 
 // Files that cannot be read are passed over without a message, both ways; when nothing else can
