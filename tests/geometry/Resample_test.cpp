@@ -38,7 +38,8 @@ TEST(Resample, AShiftedGridReadsWhereTheMapSaysAndZeroOutside) {
         for (TResampleKernel kernel : AllKernels) {
             SCOPED_TRACE(testing::Message() << "shear " << map.Xy << ", kernel "
                                             << static_cast<int>(kernel));
-            for (const auto& [first, last] : {std::pair{0, 30}, std::pair{12, 27}}) {
+            for (const auto& rows : {std::pair{0, 30}, std::pair{12, 27}}) {
+                const int first = rows.first, last = rows.second;
                 const TDataContainer g = Band(*grey, map, kernel, first, last);
                 EXPECT_TRUE(SamplesNear(g, 1, 0.05, [&](int x, int y, int) {
                     return PlainSample(*grey, 1, kernel, map.X(x, y + first), map.Y(x, y + first),
