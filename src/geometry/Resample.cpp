@@ -125,6 +125,21 @@ bool Resample(const TPlane& source, const TGridMap& map, TResampleKernel kernel,
     }
 }
 
+template <class TPlane>
+std::unique_ptr<TPlane> NewPlane(const TPlane& source, const TGridMap& map, TResampleKernel kernel,
+                                 int width, int height, const TProgress& progress, int threads) {
+    try {
+        auto target = std::make_unique<TPlane>(width, height);
+        if (!target->Ok()) return nullptr;
+        const TRowBand band{target->Data(),
+                            static_cast<std::size_t>(width) * ChannelsOf<TPlane>, 0, height};
+        if (!Resample(source, map, kernel, width, band, progress, threads)) return nullptr;
+        return target;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 TAxisTaps AxisTaps(TResampleKernel kernel, double f, int size) {
@@ -178,6 +193,19 @@ bool ResampleRows(const TDataContainer& source, const TGridMap& map, TResampleKe
 bool ResampleRows(const TDataContainerRGB& source, const TGridMap& map, TResampleKernel kernel,
                   int width, const TRowBand& band, const TProgress& progress, int threads) {
     return Resample(source, map, kernel, width, band, progress, threads);
+}
+
+std::unique_ptr<TDataContainer> ResamplePlane(const TDataContainer& source, const TGridMap& map,
+                                              TResampleKernel kernel, int width, int height,
+                                              const TProgress& progress, int threads) {
+    return NewPlane(source, map, kernel, width, height, progress, threads);
+}
+
+std::unique_ptr<TDataContainerRGB> ResamplePlane(const TDataContainerRGB& source,
+                                                 const TGridMap& map, TResampleKernel kernel,
+                                                 int width, int height, const TProgress& progress,
+                                                 int threads) {
+    return NewPlane(source, map, kernel, width, height, progress, threads);
 }
 
 } // namespace qv

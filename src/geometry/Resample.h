@@ -14,6 +14,8 @@
 #include "core/DataContainer.h"
 #include "core/Progress.h"
 
+#include <memory>
+
 namespace qv {
 
 // In the order of the dialog's list.
@@ -54,5 +56,15 @@ bool ResampleRows(const TDataContainer& source, const TGridMap& map, TResampleKe
 bool ResampleRows(const TDataContainerRGB& source, const TGridMap& map, TResampleKernel kernel,
                   int width, const TRowBand& band, const TProgress& progress,
                   int threads = HardwareThreads());
+
+// A new plane of width x height, every pixel read as ResampleRows reads it; null when cancelled
+// or out of memory.
+std::unique_ptr<TDataContainer> ResamplePlane(const TDataContainer& source, const TGridMap& map,
+                                              TResampleKernel kernel, int width, int height,
+                                              const TProgress& progress, int threads);
+std::unique_ptr<TDataContainerRGB> ResamplePlane(const TDataContainerRGB& source,
+                                                 const TGridMap& map, TResampleKernel kernel,
+                                                 int width, int height, const TProgress& progress,
+                                                 int threads);
 
 } // namespace qv

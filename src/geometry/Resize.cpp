@@ -1,7 +1,5 @@
 #include "Resize.h"
 
-#include <new>
-
 namespace qv {
 
 TResizeParams ResizeDefaults(const TImageFacts& facts) {
@@ -35,18 +33,8 @@ std::unique_ptr<TPlane> Resize(const TPlane& source, const TResizeParams& params
                                const TProgress& progress, int threads) {
     const int w = source.Width(), h = source.Height();
     if (!Fits(w, h, params)) return nullptr;
-    try {
-        auto target = std::make_unique<TPlane>(params.Width, params.Height);
-        constexpr int channels = ChannelsOf<TPlane>;
-        const TRowBand band{target->Data(), static_cast<std::size_t>(params.Width) * channels, 0,
-                            params.Height};
-        if (!target->Ok() || !ResampleRows(source, ResizeMap(w, h, params), params.Kernel,
-                                           params.Width, band, progress, threads))
-            return nullptr;
-        return target;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return ResamplePlane(source, ResizeMap(w, h, params), params.Kernel, params.Width,
+                         params.Height, progress, threads);
 }
 
 } // namespace

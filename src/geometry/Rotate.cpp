@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 
 namespace qv {
@@ -68,19 +67,8 @@ std::unique_ptr<TPlane> Rotate(const TPlane& source, const TRotateParams& params
     if (!Turnable(w, h, params)) return nullptr;
     const TTurn turn = TurnOf(params.Angle);
     const TRotatedSize size = SizeOf(w, h, turn);
-    try {
-        auto target = std::make_unique<TPlane>(size.Width, size.Height);
-        if (!target->Ok()) return nullptr;
-        constexpr int channels = ChannelsOf<TPlane>;
-        const TRowBand band{target->Data(), static_cast<std::size_t>(size.Width) * channels, 0,
-                            size.Height};
-        if (!ResampleRows(source, RotationMap(w, h, size, turn), KernelOf(params), size.Width,
-                          band, progress, threads))
-            return nullptr;
-        return target;
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    return ResamplePlane(source, RotationMap(w, h, size, turn), KernelOf(params), size.Width,
+                         size.Height, progress, threads);
 }
 
 } // namespace
